@@ -1,0 +1,31 @@
+// The directory scan: matching entries of the current directory into a
+// fixed table of names, through the MS-DOS directory search.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t DIR_MAX_NAMES = 138;
+
+struct DirEntry {
+    char name[14];
+    int16_t attribute;
+};
+
+struct DirTable {
+    DirEntry entries[DIR_MAX_NAMES + 1];
+    int16_t count;
+};
+
+// 256 bytes in a segment of their own: the transfer area of the search
+// (bytes 0-127) and the pattern (128-255).
+struct DirSearchArea {
+    uint8_t dta[128];
+    char pattern[128];
+};
+
+extern DirTable dir_table;
+
+// The search area, taken from the heap on first use.
+DirSearchArea* dir_search_area();
+char* dir_find(uint8_t function, uint16_t mask, char* name, int16_t* attribute);
+void dir_scan();

@@ -1,0 +1,4 @@
+// The pop-up list of drives.
+#pragma once
+
+void drive_choose();

@@ -1,0 +1,17 @@
+// The mouse driver's services (INT 33h), over one shared register block.
+#pragma once
+
+#include <cstdint>
+
+void mouse_reset(int16_t* status, int16_t* buttons);
+void mouse_show();
+void mouse_hide();
+void mouse_get_state(int16_t* buttons, int16_t* x, int16_t* y);
+void mouse_set_pos(int16_t x, int16_t y);
+void mouse_press_info(int16_t button, int16_t* state, int16_t* count, int16_t* x, int16_t* y);
+void mouse_release_info(int16_t button, int16_t* state, int16_t* count, int16_t* x, int16_t* y);
+void mouse_set_x_range(int16_t min, int16_t max);
+void mouse_set_y_range(int16_t min, int16_t max);
+void mouse_set_text_cursor(int16_t screen_mask, int16_t pointer_mask);
+void mouse_get_motion(int16_t* horizontal, int16_t* vertical);
+void mouse_set_ratio(int16_t horizontal, int16_t vertical);

@@ -1,0 +1,16 @@
+// Speaker tones, tick waits, and the processor-level tools they need.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t TICKS_PER_DAY = 1573040;
+constexpr uint32_t PIT_CLOCK_HZ = 1193180;
+
+struct FarAddr;
+
+int16_t delay_set_interrupts(int16_t enable);
+void delay_far_move(FarAddr source, FarAddr destination, uint16_t count);
+int16_t delay_read_ticks(uint32_t* out);
+uint16_t delay_ticks(uint16_t n);
+void tone_set(uint16_t frequency);
+void tone_click(uint16_t frequency, uint16_t n);

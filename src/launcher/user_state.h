@@ -1,0 +1,20 @@
+// The user's screen, cursor, drive and directory: saved at start-up, given
+// back (through the dissolve) at every orderly end.
+#pragma once
+
+#include <cstdint>
+
+struct UserState {
+    int16_t saved_row, saved_col;
+    uint16_t saved_shape;
+    uint8_t saved_screen[4000];
+    uint16_t saved_drive;
+    char saved_dir[128];
+};
+
+extern UserState user_state;
+
+void state_capture();
+void state_restore();
+// The dissolve's generator: 0..32767 from a state that starts at 1.
+int16_t dissolve_next();

@@ -1,0 +1,55 @@
+// MS-DOS services as the program calls them: thin wrappers over INT 21h, plus
+// the small run-time the program's language gave it (formatted print, text
+// file streams, program exit).  Texts passed in and out are plain zero-ended
+// strings in the program's own memory; the wrappers copy them through a
+// transfer buffer in conventional memory for the call.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+enum : uint16_t { DOS_STDOUT = 1, DOS_STDERR = 2 };
+
+// Formatted print into a buffer: %d %i %u %x %X %c %s %ld %lu %lx %% with
+// flags '-', '0', width and precision.  Always zero-ends within `size`;
+// returns the number of characters stored (without the zero).
+int16_t fmt_vformat(char* buffer, uint16_t size, const char* format, va_list args);
+int16_t fmt_format(char* buffer, uint16_t size, const char* format, ...);
+
+// Function 40h on a handle.  Returns the count written, or -1 (error number
+// in *error when given).
+int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error = nullptr);
+void dos_puts(uint16_t handle, const char* text);
+void dos_printf(uint16_t handle, const char* format, ...);
+
+// A text-mode output stream: "\n" reaches the file as CR LF.  Writes go to
+// MS-DOS at once, so a failing or short write is seen by the caller.
+struct DosFile;
+// Makes the file (function 3Ch: created, or cut to length 0); null and the
+// error number in *error when it cannot.
+DosFile* dos_create_text(const char* name, uint16_t* error);
+// Formats and writes; true when every byte was written, else false with the
+// error number in *error.
+bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...);
+// Closes every stream the program opened (function 3Eh each); standard
+// input, output and error stay open.
+void dos_close_all();
+
+// Function 4Ch after closing every stream.
+[[noreturn]] void dos_exit(uint8_t code);
+
+// Function 4Bh: replaces the program by `program` (looked for in the current
+// directory, then along PATH) with the argument list `args` (ended by a null
+// entry, entry 0 naming the program) and the program's environment.  Returns
+// only on failure, with the error number.
+uint16_t dos_exec(const char* program, const char* const* args);
+
+// The system's text for an error number.
+const char* dos_error_text(uint16_t error);
+
+uint8_t dos_current_drive();                // function 19h
+uint8_t dos_select_drive(uint8_t drive);    // function 0Eh; the number of drive letters
+// Functions 19h and 47h: "C:\DIR", zero-ended, into a buffer of `size`
+// (128) bytes.  False, with an empty text, when it fails.
+bool dos_current_dir(char* buffer, uint16_t size);
+bool dos_change_dir(const char* path);      // function 3Bh
