@@ -5,6 +5,8 @@
 #include <cstdint>
 
 constexpr int16_t DIR_MAX_NAMES = 138;
+constexpr uint16_t DIR_SEARCH_MASK = 0x15;  // files, system files, directories
+constexpr int16_t DIR_ATTR_DIRECTORY = 0x10;
 
 struct DirEntry {
     char name[14];
@@ -25,7 +27,10 @@ struct DirSearchArea {
 
 extern DirTable dir_table;
 
-// The search area, taken from the heap on first use.
-DirSearchArea* dir_search_area();
+// The search area, a block of conventional memory that MS-DOS can reach.
+// The drawing chooser takes it from the heap for the time of its run and
+// gives it back on return; null outside.  Without it the scan finds nothing.
+extern DirSearchArea* dir_area;
+
 char* dir_find(uint8_t function, uint16_t mask, char* name, int16_t* attribute);
 void dir_scan();

@@ -1,0 +1,174 @@
+#include "chooser/chooser.h"
+
+#include <cstring>
+
+#include "chooser/dir_scan.h"
+#include "input/mouse.h"
+#include "input/poll.h"
+#include "input/tone.h"
+#include "launcher/launcher.h"
+#include "launcher/script.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "screen/fill.h"
+#include "screen/rect.h"
+#include "screen/window_stack.h"
+
+char chosen_path[CHOSEN_PATH_SIZE];
+
+namespace {
+
+constexpr int16_t GRID_ROWS = 23;
+constexpr int16_t GRID_COLUMN_STEP = 13;
+constexpr int16_t BAR_WIDTH = 12;
+constexpr int16_t POINTER_X_STEP = 104;
+constexpr int16_t POINTER_Y_STEP = 8;
+
+constexpr uint16_t ATTR_BODY = 0x17;
+constexpr uint16_t ATTR_FRAME = 0x71;
+constexpr uint16_t ATTR_NAME = 0x1F;
+constexpr uint16_t ATTR_BAR = 0x4F;
+
+constexpr const char STATUS_LINE[] = " Mouse/Arrow keys = Position \xB3 Left Button/Enter = Select \xB3 Esc = Cancel ";
+
+constexpr uint16_t CURRENT_DIR_LIMIT = 128;
+
+bool is_drawing_task(int16_t task) { return task == 2 || task == 3 || task == 4 || task == 8; }
+
+int16_t grid_index(int16_t column, int16_t row) { return static_cast<int16_t>(column * GRID_ROWS + row - 1); }
+
+bool grid_valid(int16_t column, int16_t row) { return column >= 0 && grid_index(column, row) < dir_table.count; }
+
+int16_t bar_row(int16_t row) { return static_cast<int16_t>(row + 1); }
+int16_t bar_col(int16_t column) { return static_cast<int16_t>(GRID_COLUMN_STEP * column + 2); }
+
+void point_at(int16_t column, int16_t row) {
+    mouse_set_pos(static_cast<int16_t>(POINTER_X_STEP * column), static_cast<int16_t>(POINTER_Y_STEP * row));
+}
+
+void put_pattern(const char* pattern) {
+    if (dir_area == nullptr) return;
+    char* to = dir_area->pattern;
+    uint16_t i = 0;
+    if (pattern != nullptr)
+        for (; i < sizeof dir_area->pattern - 1 && pattern[i] != '\0'; ++i) to[i] = pattern[i];
+    to[i] = '\0';
+}
+
+// Appends `text` to `path`, never past the end of its buffer.
+void append_bounded(char* path, const char* text) {
+    size_t used = strlen(path);
+    while (*text != '\0' && used + 1 < CHOSEN_PATH_SIZE) path[used++] = *text++;
+    path[used] = '\0';
+}
+
+// The file's name, cut at its first dot, after the current directory.  False
+// (and the chosen path left as it was) when the current directory cannot be
+// had: a bare name would name the wrong file once the CAD program starts in
+// the start-up directory.
+bool build_path(char* name) {
+    char* dot = strchr(name, '.');
+    if (dot != nullptr) *dot = '\0';
+
+    char dir[CURRENT_DIR_LIMIT];
+    if (!dos_current_dir(dir, CURRENT_DIR_LIMIT) || dir[0] == '\0') return false;
+    chosen_path[0] = '\0';
+    append_bounded(chosen_path, dir);
+    if (strcmp(dir + 1, ":\\") != 0) append_bounded(chosen_path, "\\");
+    append_bounded(chosen_path, name);
+    return true;
+}
+
+}  // namespace
+
+void chooser_show_names() {
+    scr_fill(2, 2, GRID_ROWS, 78, ATTR_BODY, ' ');
+    int16_t row = 2;
+    int16_t col = 2;
+    for (const DirEntry& e : dir_table.entries) {
+        if (e.name[0] == '\0') break;
+        scr_write(row, col, ATTR_NAME, e.name);
+        if (++row > 24) {
+            row = 2;
+            col = static_cast<int16_t>(col + GRID_COLUMN_STEP);
+            if (col >= 68) break;
+        }
+    }
+}
+
+int16_t chooser_pick(int16_t* end_kind) {
+    int16_t prev_column = 0;
+    int16_t prev_row = 2;
+    int16_t column = 0;
+    int16_t row = 1;
+    *end_kind = END_NONE;
+    mouse_set_pos(0, 8);
+    while (*end_kind == END_NONE) {
+        *end_kind = poll_selection(&column, &row);
+        if (row < 1) {
+            row = GRID_ROWS;
+            --column;
+        } else if (row > GRID_ROWS) {
+            row = 1;
+            ++column;
+        }
+        if (!grid_valid(column, row)) {
+            column = prev_column;
+            row = prev_row;
+            point_at(column, row);
+        }
+        if (column != prev_column || row != prev_row) {
+            point_at(column, row);
+            scr_fill_attr(bar_row(prev_row), bar_col(prev_column), 1, BAR_WIDTH, ATTR_NAME);
+            tone_click(100, 0);
+            scr_fill_attr(bar_row(row), bar_col(column), 1, BAR_WIDTH, ATTR_BAR);
+        }
+        prev_column = column;
+        prev_row = row;
+    }
+    scr_fill_attr(bar_row(row), bar_col(column), 1, BAR_WIDTH, ATTR_NAME);
+    return grid_index(column, row);
+}
+
+void chooser_run() {
+    if (!is_drawing_task(task_choice)) return;
+
+    // Taken afresh on every run and given back on return: MS-DOS writes
+    // its search state here, so it must lie in conventional memory.
+    dir_area = static_cast<DirSearchArea*>(heap_calloc(1, sizeof(DirSearchArea)));
+    put_pattern(task_pattern);
+
+    window_stack.next_shadow = SHADOW_NONE;
+    win_open(1, 1, 25, 80, ATTR_BODY, ATTR_FRAME, FRAME_DOUBLE);
+    const char* title = task_table[task_choice].chooser_title;
+    uint16_t label_attr = static_cast<uint16_t>(make_attr(4, 15));
+    if (title != nullptr) scr_write_centred(1, 1, 80, label_attr, title);
+    scr_write_centred(25, 1, 80, label_attr, STATUS_LINE);
+
+    int16_t end_kind = END_NONE;
+    for (;;) {
+        mouse_set_pos(8, 8);
+        dir_scan();
+        chooser_show_names();
+        int16_t index = chooser_pick(&end_kind);
+        if (end_kind == END_CANCEL) {
+            win_close();
+            running = 1;
+            break;
+        }
+        DirEntry& entry = dir_table.entries[index];
+        // With an empty list no position is valid and the pick ends on the
+        // slot after the end marker: a select there only reads the list
+        // again, as does one on a file whose path cannot be built.
+        if (entry.name[0] == '\0') continue;
+        bool directory = (entry.attribute & DIR_ATTR_DIRECTORY) != 0;
+        if (end_kind == END_SELECT && directory) dos_change_dir(entry.name);
+        if (directory || end_kind == END_ALTERNATE) continue;
+        if (!build_path(entry.name)) continue;
+        launch_args[1] = chosen_path;
+        running = 0;
+        break;
+    }
+    if (dir_area != nullptr) heap_free(dir_area);
+    dir_area = nullptr;
+}

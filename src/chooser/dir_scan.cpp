@@ -1,0 +1,65 @@
+#include "chooser/dir_scan.h"
+
+#include "platform/pc.h"
+
+DirTable dir_table;
+DirSearchArea* dir_area = nullptr;
+
+namespace {
+
+constexpr uint8_t DOS_SET_DTA = 0x1A;
+constexpr uint8_t DOS_FIND_FIRST = 0x4E;
+constexpr uint8_t DOS_FIND_NEXT = 0x4F;
+constexpr uint16_t DTA_ATTRIBUTE = 0x15;
+constexpr uint16_t DTA_NAME = 0x1E;
+constexpr int16_t DTA_NAME_CHARS = 12;  // 8.3 without its NUL
+
+}  // namespace
+
+char* dir_find(uint8_t function, uint16_t mask, char* name, int16_t* attribute) {
+    name[0] = '\0';
+    if (dir_area == nullptr) return name;
+
+    // The transfer address is set before every find: something between two
+    // finds may have moved it.
+    Regs r{};
+    FarAddr dta = far_addr_of(dir_area->dta);
+    r.ax = reg_make(DOS_SET_DTA, 0);
+    r.ds = dta.seg;
+    r.dx = dta.off;
+    int86(0x21, r, r);
+
+    FarAddr pattern = far_addr_of(dir_area->pattern);
+    r = Regs{};
+    r.ax = reg_make(function, 0);
+    r.cx = mask;
+    r.ds = pattern.seg;
+    r.dx = pattern.off;
+    int86(0x21, r, r);
+
+    *attribute = static_cast<int8_t>(dir_area->dta[DTA_ATTRIBUTE]);
+    if (r.cflag == 0) {
+        // Bounded by the transfer area's name field, so a name without its
+        // NUL can never run past the 14-byte slot.
+        const uint8_t* found = dir_area->dta + DTA_NAME;
+        int16_t i = 0;
+        for (; i < DTA_NAME_CHARS && found[i] != 0; ++i) name[i] = static_cast<char>(found[i]);
+        name[i] = '\0';
+    }
+    return name;
+}
+
+void dir_scan() {
+    // Only the first byte of each name is cleared: the empty name is the
+    // end marker, and what lies behind it is never read.
+    for (DirEntry& e : dir_table.entries) e.name[0] = '\0';
+
+    DirEntry* slots = dir_table.entries;
+    dir_find(DOS_FIND_FIRST, DIR_SEARCH_MASK, slots[0].name, &slots[0].attribute);
+    int16_t tried = 1;
+    while (slots[tried - 1].name[0] != '\0' && tried < DIR_MAX_NAMES) {
+        dir_find(DOS_FIND_NEXT, DIR_SEARCH_MASK, slots[tried].name, &slots[tried].attribute);
+        ++tried;
+    }
+    dir_table.count = slots[tried - 1].name[0] != '\0' ? tried : static_cast<int16_t>(tried - 1);
+}
