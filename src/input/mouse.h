@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
+// The input and output blocks of every INT 33h call, and of the MS-DOS
+// calls made with int86 directly.  An input register keeps what an earlier
+// call left in it until a call passes a new value there.
+extern Regs regs_in;
+extern Regs regs_out;
+
 void mouse_reset(int16_t* status, int16_t* buttons);
 void mouse_show();
 void mouse_hide();
