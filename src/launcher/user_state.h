@@ -16,5 +16,7 @@ extern UserState user_state;
 
 void state_capture();
 void state_restore();
-// The dissolve's generator: 0..32767 from a state that starts at 1.
+// The dissolve's generator: 0..32767 from a state that starts at 1 and is
+// never seeded again, so every run restores the cells in the same order.
+extern uint32_t dissolve_state;
 int16_t dissolve_next();

@@ -1,0 +1,68 @@
+// The program's one loop: the main menu until a task is settled, the
+// drawing chooser for the tasks that need a drawing, the task script, and
+// the launch of the CAD program.
+#include "chooser/chooser.h"
+#include "input/mouse.h"
+#include "input/poll.h"
+#include "launcher/launcher.h"
+#include "launcher/main_menu.h"
+#include "launcher/script.h"
+#include "launcher/user_state.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr char DRAWING_PATTERN[] = "*.dwg";
+
+// The task line, and for a drawing task the path line.  A line that does
+// not reach the file whole would hand the CAD program a broken script, so
+// it ends the run as a script that cannot be made.
+void write_task_script(const char* drawing_path) {
+    DosFile* file = script_open();
+    uint16_t error = 0;
+    if (!dos_fprintf(file, &error, "%d\n", task_choice)) script_fail(error);
+    if (drawing_path != nullptr && !dos_fprintf(file, &error, "%s\n", drawing_path)) script_fail(error);
+}
+
+}  // namespace
+
+void launch_main() {
+    running = 1;
+    state_capture();
+    while (running != 0) {
+        mouse_set_pos(8, 8);
+        menu_draw();
+        int16_t end = END_NONE;
+        int16_t value = menu_select(&end);
+        task_choice = value;
+        running = value;
+        if (end == END_CANCEL) {
+            state_restore();
+            dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
+            dos_exit(0);
+        }
+        switch (task_choice) {
+            case 0:
+                state_restore();
+                dos_exit(0);
+            case 1:
+            case 5:
+            case 6:
+            case 7:
+                write_task_script(nullptr);
+                running = 0;
+                break;
+            case 2:
+            case 3:
+            case 4:
+            case 8:
+                task_pattern = DRAWING_PATTERN;
+                chooser_run();
+                if (running < 1) write_task_script(launch_args[1]);
+                break;
+            default:  // F10, the right or a middle button: the menu again
+                break;
+        }
+    }
+    launch_cad();
+}

@@ -1,0 +1,76 @@
+// Borrowing the user's screen, cursor, drive and directory, and giving them
+// back at the end, the screen through the dissolve.
+#include "launcher/user_state.h"
+
+#include "input/mouse.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "screen/adapter.h"
+#include "screen/fill.h"
+#include "screen/rect.h"
+#include "screen/window_stack.h"
+
+UserState user_state;
+uint32_t dissolve_state = 1;
+
+namespace {
+
+constexpr int16_t SCREEN_CELLS = 25 * 80;
+constexpr uint16_t DISSOLVE_STEPS = 2500;
+constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+
+uint16_t current_drive() {
+    regs_in.ax = 0x1900;
+    int86(0x21, regs_in, regs_out);
+    return reg_lo(regs_out.ax);
+}
+
+void select_drive(uint16_t drive) {
+    regs_in.ax = 0x0E00;
+    regs_in.dx = drive;
+    int86(0x21, regs_in, regs_out);
+}
+
+// Brings back, in the generator's order, the saved cells it names; the
+// indexes 2000-2047 name no cell and are passed over.
+void dissolve() {
+    for (uint16_t step = 0; step < DISSOLVE_STEPS; ++step) {
+        int16_t index = static_cast<int16_t>(dissolve_next() / 16);
+        if (index >= SCREEN_CELLS) continue;
+        const uint8_t* cell = &user_state.saved_screen[2 * index];
+        scr_fill(static_cast<int16_t>(index / 80 + 1), static_cast<int16_t>(index % 80 + 1), 1, 1, cell[1], cell[0]);
+    }
+}
+
+}  // namespace
+
+int16_t dissolve_next() {
+    dissolve_state = dissolve_state * 214013u + 2531011u;
+    return static_cast<int16_t>((dissolve_state >> 16) & 0x7FFF);
+}
+
+void state_capture() {
+    user_state.saved_row = scr_cursor_row();
+    user_state.saved_col = scr_cursor_col();
+    scr_detect_adapter();
+    scr_save_rect(1, 1, 25, 80, user_state.saved_screen);
+    win_init(make_attr(15, 15), 1);
+    user_state.saved_shape = scr_set_cursor_shape(CURSOR_HIDDEN);
+    dos_current_dir(user_state.saved_dir, sizeof user_state.saved_dir);
+    user_state.saved_drive = current_drive();
+    int16_t status = 0, buttons = 0;
+    mouse_reset(&status, &buttons);
+    mouse_set_x_range(0, 632);
+    mouse_set_y_range(0, 192);
+    window_stack.explode_on = 1;
+}
+
+void state_restore() {
+    select_drive(user_state.saved_drive);
+    dos_change_dir(user_state.saved_dir);
+    scr_set_cursor_shape(user_state.saved_shape);
+    dissolve();
+    scr_restore_rect(1, 1, 25, 80, user_state.saved_screen);
+    scr_set_cursor(user_state.saved_row, user_state.saved_col);
+    dos_close_all();
+}
