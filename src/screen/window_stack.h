@@ -33,6 +33,21 @@ enum ShadowKind : int16_t {
 // the top, left, right and bottom edges.
 extern const uint8_t frame_styles[12][12];
 
+enum FrameByte : int16_t {
+    FS_TOP_LEFT = 0,
+    FS_TOP = 2,
+    FS_TOP_RIGHT = 3,
+    FS_LEFT = 5,
+    FS_RIGHT = 6,
+    FS_BOTTOM_LEFT = 7,
+    FS_BOTTOM = 9,
+    FS_BOTTOM_RIGHT = 10,
+};
+
+// The bytes of a frame style; a number outside 0..11 gets the blanks of
+// style 0 rather than bytes from beyond the table.
+const uint8_t* frame_style(int16_t style);
+
 struct WindowRecord {
     int16_t row, col, height, width;
     int16_t body_attr, frame_attr;

@@ -1,0 +1,74 @@
+// Rectangle copies between the screen and a caller's buffer (row-major
+// cells, no gaps).
+#include "screen/rect.h"
+
+#include <cstring>
+
+#include "platform/pc.h"
+#include "screen/adapter.h"
+#include "screen/snow.h"
+
+namespace {
+
+uint16_t row_stride() { return static_cast<uint16_t>(peekb(0x40, 0x4A) * 2); }
+
+}  // namespace
+
+void scr_save_rect(int16_t row, int16_t col, int16_t height, int16_t width, uint8_t* buffer) {
+    if (height <= 0 || width <= 0) return;
+    const uint16_t stride = row_stride();
+    const uint16_t segment = screen_config.current_segment;
+    const uint16_t row_bytes = static_cast<uint16_t>(width * 2);
+    uint16_t source = scr_cell_offset(row, col);
+
+    if (!screen_config.snow_check) {
+        for (int16_t r = 0; r < height; ++r, source = static_cast<uint16_t>(source + stride)) {
+            std::memcpy(buffer, mk_fp(segment, source), row_bytes);
+            buffer += row_bytes;
+        }
+        return;
+    }
+
+    const bool interrupts_were_on = interrupts_enabled();
+    for (int16_t r = 0; r < height; ++r, source = static_cast<uint16_t>(source + stride)) {
+        const uint8_t* p = mk_fp(segment, source);
+        for (int16_t i = 0; i < width; ++i) {
+            // One cell per status read: a vertical retrace only spares the wait.
+            snow_wait();
+            const uint8_t ch = p[2 * i];
+            const uint8_t attr = p[2 * i + 1];
+            snow_release(interrupts_were_on);
+            *buffer++ = ch;
+            *buffer++ = attr;
+        }
+    }
+}
+
+void scr_restore_rect(int16_t row, int16_t col, int16_t height, int16_t width, const uint8_t* buffer) {
+    if (height <= 0 || width <= 0) return;
+    const uint16_t stride = row_stride();
+    const uint16_t segment = screen_config.current_segment;
+    const uint16_t row_bytes = static_cast<uint16_t>(width * 2);
+    uint16_t destination = scr_cell_offset(row, col);
+
+    if (!screen_config.snow_check) {
+        for (int16_t r = 0; r < height; ++r, destination = static_cast<uint16_t>(destination + stride)) {
+            std::memcpy(mk_fp(segment, destination), buffer, row_bytes);
+            buffer += row_bytes;
+        }
+        return;
+    }
+
+    const bool interrupts_were_on = interrupts_enabled();
+    for (int16_t r = 0; r < height; ++r, destination = static_cast<uint16_t>(destination + stride)) {
+        uint8_t* p = mk_fp(segment, destination);
+        for (int16_t i = 0; i < width; ++i) {
+            const uint8_t ch = *buffer++;
+            const uint8_t attr = *buffer++;
+            snow_wait();
+            p[2 * i] = ch;
+            p[2 * i + 1] = attr;
+            snow_release(interrupts_were_on);
+        }
+    }
+}
