@@ -1,0 +1,267 @@
+// The one-line field editor: a text typed and edited in a field of fixed
+// width, with insert and overwrite, character classes and a caller's list
+// of keys that end the edit.
+#include "screen/field_edit.h"
+
+#include <cstring>
+
+#include "input/poll.h"
+#include "platform/pc.h"
+#include "screen/adapter.h"
+#include "screen/fill.h"
+#include "screen/rect.h"
+
+namespace {
+
+constexpr int16_t MAX_TEXT = 255;
+constexpr uint8_t MASK_CHAR = 0x2A;
+constexpr uint16_t COLOUR_SEGMENT = 0xB800;
+
+// Cursor shapes (first and last scan line) for overwrite and insert.
+constexpr uint16_t COLOUR_OVERWRITE = 0x0507, COLOUR_INSERT = 0x0007;
+constexpr uint16_t MONO_OVERWRITE = 0x0B0D, MONO_INSERT = 0x000D;
+
+// Character codes, and scan codes of extended keys.
+enum : int16_t {
+    KEY_CTRL_A = 0x01,
+    KEY_CTRL_D = 0x04,
+    KEY_CTRL_F = 0x06,
+    KEY_CTRL_G = 0x07,
+    KEY_BACKSPACE = 0x08,
+    KEY_ENTER = 0x0D,
+    KEY_CTRL_S = 0x13,
+    KEY_CTRL_V = 0x16,
+    KEY_ESC = 0x1B,
+    SCAN_ESC = 0x01,
+    SCAN_HOME = 0x47,
+    SCAN_LEFT = 0x4B,
+    SCAN_RIGHT = 0x4D,
+    SCAN_END = 0x4F,
+    SCAN_INS = 0x52,
+    SCAN_DEL = 0x53,
+};
+
+// The work text, which is also the result handed back.
+char text[MAX_TEXT + 1];
+
+int16_t text_length() { return static_cast<int16_t>(strlen(text)); }
+
+void copy_initial(const char* initial, int16_t limit) {
+    strncpy(text, initial, static_cast<size_t>(limit));
+    text[limit] = '\0';
+}
+
+bool in_list(uint8_t scan, const uint8_t* terminators) {
+    for (const uint8_t* t = terminators; t != nullptr && *t != 0; ++t) {
+        if (*t == scan) return true;
+    }
+    return false;
+}
+
+struct Edit {
+    int16_t width;
+    int16_t cls;
+    int16_t index;
+    bool insert;
+    bool first_key;  // the next accepted character replaces the whole text
+    uint16_t insert_shape;
+    uint16_t kept_shape;
+};
+
+void draw(const Edit& e, int16_t row, int16_t column, uint16_t attribute, int16_t show, uint8_t pad) {
+    const int16_t length = text_length();
+    if (show != 0) {
+        scr_write(row, column, attribute, text);
+    } else {
+        scr_fill(row, column, 1, length, attribute, MASK_CHAR);
+    }
+    // A text as long as the field (or longer) leaves no cell for the pad.
+    if (length < e.width) {
+        scr_fill(row, static_cast<int16_t>(column + length), 1, static_cast<int16_t>(e.width - length), attribute, pad);
+    }
+}
+
+void type_char(Edit& e, uint8_t c) {
+    const int16_t length = text_length();
+    if (field_char_ok(c, e.cls) == 0 || length > e.width) return;
+    if (e.first_key) {
+        text[0] = static_cast<char>(c);
+        text[1] = '\0';
+        e.index = 1;
+        e.first_key = false;
+        return;
+    }
+    if (e.insert) {
+        if (length >= e.width) return;
+        memmove(text + e.index + 1, text + e.index, static_cast<size_t>(length - e.index + 1));
+        text[e.index] = static_cast<char>(c);
+    } else {
+        if (e.index >= e.width) return;
+        if (e.index == length) text[length + 1] = '\0';
+        text[e.index] = static_cast<char>(c);
+    }
+    if (e.index < e.width - 1) ++e.index;
+}
+
+void remove_at(int16_t index) {
+    const int16_t length = text_length();
+    if (index >= 0 && index < length) memmove(text + index, text + index + 1, static_cast<size_t>(length - index));
+}
+
+void toggle_insert(Edit& e) {
+    e.insert = !e.insert;
+    if (e.insert) {
+        e.kept_shape = scr_set_cursor_shape(e.insert_shape);
+    } else {
+        scr_set_cursor_shape(e.kept_shape);
+    }
+}
+
+enum class Action : uint8_t { none, home, left, right, end, insert, del };
+
+// An extended key is known by its scan code alone, so Alt+R (scan 13h)
+// is not taken for Ctrl+S (character 13h).
+Action extended_action(uint8_t scan) {
+    switch (scan) {
+        case SCAN_HOME:
+            return Action::home;
+        case SCAN_LEFT:
+            return Action::left;
+        case SCAN_RIGHT:
+            return Action::right;
+        case SCAN_END:
+            return Action::end;
+        case SCAN_INS:
+            return Action::insert;
+        case SCAN_DEL:
+            return Action::del;
+        default:
+            return Action::none;
+    }
+}
+
+Action control_action(int16_t ch) {
+    switch (ch) {
+        case KEY_CTRL_A:
+            return Action::home;
+        case KEY_CTRL_S:
+            return Action::left;
+        case KEY_CTRL_D:
+            return Action::right;
+        case KEY_CTRL_F:
+            return Action::end;
+        case KEY_CTRL_V:
+            return Action::insert;
+        case KEY_CTRL_G:
+            return Action::del;
+        default:
+            return Action::none;
+    }
+}
+
+// Every editing key disarms the first-key rule, also when it cannot move
+// the cursor or has nothing to remove.
+void perform(Edit& e, Action action) {
+    const int16_t length = text_length();
+    switch (action) {
+        case Action::none:
+            return;
+        case Action::home:
+            e.index = 0;
+            break;
+        case Action::left:
+            if (e.index > 0) --e.index;
+            break;
+        case Action::right:
+            if (e.index < length) ++e.index;
+            break;
+        case Action::end:
+            e.index = length < e.width ? length : static_cast<int16_t>(e.width > 0 ? e.width - 1 : 0);
+            break;
+        case Action::insert:
+            toggle_insert(e);
+            break;
+        case Action::del:
+            remove_at(e.index);
+            break;
+    }
+    e.first_key = false;
+}
+
+}  // namespace
+
+const char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attribute, int16_t width,
+                       int16_t upper, int16_t cls, int16_t show, const uint8_t* terminators, uint8_t pad,
+                       int16_t* key) {
+    const bool colour = screen_config.current_segment == COLOUR_SEGMENT;
+    // The work text holds 255 characters: a wider field could not grow past
+    // it, and a field of no cells takes none.
+    const int16_t cells = width < 0 ? 0 : (width < MAX_TEXT ? width : MAX_TEXT);
+    Edit e{cells, cls, 0, false, true, colour ? COLOUR_INSERT : MONO_INSERT, 0};
+    const int16_t home_row = scr_cursor_row();
+    const int16_t home_col = scr_cursor_col();
+    const uint16_t saved_shape = scr_set_cursor_shape(colour ? COLOUR_OVERWRITE : MONO_OVERWRITE);
+    copy_initial(initial, MAX_TEXT);
+
+    int16_t value;
+    uint8_t scan;
+    for (;;) {
+        draw(e, row, column, attribute, show, pad);
+        scr_set_cursor(row, static_cast<int16_t>(column + e.index));
+
+        int16_t scan_code = 0;
+        const int16_t ch = kbd_read_key(&scan_code);
+        scan = static_cast<uint8_t>(scan_code);
+        value = ch;
+        if (upper != 0 && value >= 'a' && value <= 'z') value = static_cast<int16_t>(value - 0x20);
+
+        if (ch == 0) {
+            value = scan;
+            perform(e, extended_action(scan));
+        } else if (value == KEY_BACKSPACE) {
+            if (e.index > 0) {
+                remove_at(static_cast<int16_t>(e.index - 1));
+                --e.index;
+            }
+            e.first_key = false;
+        } else if (value == KEY_ESC) {
+            // After a change Esc only puts the initial text back, and the
+            // edit goes on as if the Esc key's scan code had been pressed.
+            if (strncmp(initial, text, static_cast<size_t>(e.width)) != 0) {
+                copy_initial(initial, e.width);
+                e.index = 0;
+                e.first_key = true;
+                value = SCAN_ESC;
+            }
+        } else if (value >= 0x20) {
+            type_char(e, static_cast<uint8_t>(value));
+        } else {
+            perform(e, control_action(value));
+        }
+
+        if (in_list(scan, terminators) || value == KEY_ENTER || value == KEY_ESC) break;
+    }
+
+    if (value != KEY_ENTER) copy_initial(initial, MAX_TEXT);
+    *key = value;
+    scr_set_cursor_shape(saved_shape);
+    scr_set_cursor(home_row, home_col);
+    return text;
+}
+
+int16_t field_char_ok(uint8_t character, int16_t cls) {
+    const bool digit = character >= '0' && character <= '9';
+    const bool letter = (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+    switch (cls) {
+        case 1:
+            return character >= 0x20 && character <= 0x7E && !digit;
+        case 2:
+            return digit || character == '.';
+        case 3:
+            return character < 0x80;
+        case 4:
+            return letter;
+        default:
+            return 0;
+    }
+}
