@@ -1,19 +1,172 @@
-// MS-DOS over the host file system.
+// MS-DOS over the host file system: the INT 21h functions the program uses.
 #include "platform/model/dos_kernel.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/dos.h"
+#include "platform/host/host.h"
+#include "platform/model/dos_exec.h"
+#include "platform/model/dos_files.h"
+#include "platform/model/dos_paths.h"
+#include "platform/model/dos_search.h"
 #include "platform/model/machine.h"
 
-struct DosKernel::State {};
+struct DosKernel::State {
+    uint16_t dta_seg = kPrefixSeg;
+    uint16_t dta_off = kDefaultDtaOff;
+    dossearch::Searches searches;
+    dosfiles::Handles handles;
+};
 
-DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {}
+DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
+    // A write past the file-size limit must fail with EFBIG and be
+    // reported, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 DosKernel::~DosKernel() { delete s_; }
 
-void DosKernel::int21(Regs& r) {
-    // Functions not yet answered fail with "invalid function".
-    r.ax = ENOSYS;
+namespace {
+
+constexpr size_t kMaxPath = 128;  // an MS-DOS path name with its zero
+
+void succeed(Regs& r) { r.cflag = 0; }
+
+void fail(Regs& r, int err) {
+    r.ax = static_cast<uint16_t>(err);
     r.cflag = 1;
-    (void)m_;
+}
+
+void set_al(Regs& r, uint8_t al) { r.ax = reg_make(reg_hi(r.ax), al); }
+
+// A zero-ended text of the program's memory; false when it has no end
+// within `limit` bytes.
+bool read_text(Machine& m, uint16_t seg, uint16_t off, size_t limit, std::string& text) {
+    const char* p = reinterpret_cast<const char*>(m.at(seg, off));
+    size_t n = strnlen(p, limit);
+    if (n == limit) return false;
+    text.assign(p, n);
+    return true;
+}
+
+}  // namespace
+
+void DosKernel::int21(Regs& r) {
+    std::string name;
+    uint16_t handle = 0;
+    int err = 0;
+    switch (reg_hi(r.ax)) {
+        case 0x0B:  // input status
+            set_al(r, m_.key_waiting() ? 0xFF : 0x00);
+            return;
+        case 0x0E:  // select drive: C: is the only drive with a disk and stays current
+            set_al(r, kDriveCount);
+            return;
+        case 0x19:  // current drive
+            set_al(r, kDriveC);
+            return;
+        case 0x1A:  // set transfer area
+            s_->dta_seg = r.ds;
+            s_->dta_off = r.dx;
+            return;
+        case 0x3B:  // change directory
+            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            err = dospath::change_dir(name.c_str());
+            return err != 0 ? fail(r, err) : succeed(r);
+        case 0x3C:  // create or cut to length 0
+            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            err = s_->handles.create(name.c_str(), handle);
+            if (err != 0) return fail(r, err);
+            r.ax = handle;
+            return succeed(r);
+        case 0x3D:  // open
+            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            err = s_->handles.open(name.c_str(), reg_lo(r.ax), handle);
+            if (err != 0) return fail(r, err);
+            r.ax = handle;
+            return succeed(r);
+        case 0x3E:  // close
+            err = s_->handles.close(r.bx);
+            return err != 0 ? fail(r, err) : succeed(r);
+        case 0x40:
+            return write(r);
+        case 0x47: {  // current directory of a drive (DL: 0 the current one, 3 C:)
+            if (reg_lo(r.dx) != 0 && reg_lo(r.dx) != kDriveC + 1) return fail(r, ENODEV);
+            err = dospath::current_dir(name);
+            if (err != 0) return fail(r, err);
+            std::memcpy(m_.at(r.ds, r.si), name.c_str(), name.size() + 1);
+            return succeed(r);
+        }
+        case 0x4B:
+            return exec(r);
+        case 0x4C:
+            m_.host().exit(m_, reg_lo(r.ax));
+            return;
+        case 0x4E:
+            return find(r, true);
+        case 0x4F:
+            return find(r, false);
+        default:
+            return fail(r, ENOSYS);
+    }
+}
+
+void DosKernel::find(Regs& r, bool first) {
+    uint8_t* dta = m_.at(s_->dta_seg, s_->dta_off);
+    int err = 0;
+    if (first) {
+        std::string pattern;
+        if (!read_text(m_, r.ds, r.dx, kMaxPath, pattern)) return fail(r, ENAMETOOLONG);
+        err = s_->searches.first(pattern.c_str(), reg_lo(r.cx), dta);
+    } else {
+        err = s_->searches.next(dta);
+    }
+    if (err != 0) return fail(r, err);
+    r.ax = 0;
+    succeed(r);
+}
+
+// Function 40h: handles 1 and 2 are the host's standard output and error;
+// the count written comes back in AX, short when the host took less.
+void DosKernel::write(Regs& r) {
+    const uint8_t* bytes = m_.at(r.ds, r.dx);
+    size_t written = 0;
+    if (r.bx == DOS_STDOUT || r.bx == DOS_STDERR) {
+        long n = m_.host().write_stream(r.bx, bytes, r.cx);
+        if (n < 0) return fail(r, static_cast<int>(-n));
+        written = static_cast<size_t>(n);
+    } else {
+        int err = s_->handles.write(r.bx, bytes, r.cx, written);
+        if (err != 0) return fail(r, err);
+    }
+    r.ax = static_cast<uint16_t>(written);
+    succeed(r);
+}
+
+// Function 4Bh, AL = 0: DS:DX the program's name, ES:BX the parameter block
+// (environment segment, which must be 0: the program's own environment
+// passes on unchanged; then the far address of the command tail).
+void DosKernel::exec(Regs& r) {
+    if (reg_lo(r.ax) != 0) return fail(r, EINVAL);
+    std::string program;
+    if (!read_text(m_, r.ds, r.dx, kMaxPath, program)) return fail(r, ENAMETOOLONG);
+    const uint8_t* block = m_.at(r.es, r.bx);
+    uint16_t env = static_cast<uint16_t>(block[0] | block[1] << 8);
+    if (env != 0) return fail(r, EINVAL);
+    uint16_t tail_off = static_cast<uint16_t>(block[2] | block[3] << 8);
+    uint16_t tail_seg = static_cast<uint16_t>(block[4] | block[5] << 8);
+
+    std::string path;
+    int err = dosexec::find_program(program.c_str(), path);
+    if (err != 0) return fail(r, err);
+    std::vector<std::string> args = dosexec::arguments(program.c_str(), m_.at(tail_seg, tail_off));
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    err = m_.host().exec(m_, path.c_str(), argv.data());
+    fail(r, err != 0 ? err : ENOEXEC);
 }

@@ -1,5 +1,8 @@
 // MS-DOS over the host file system: drive C: is the host's root, the current
 // directory is the host's working directory.
+//
+// Error numbers are the host's: a failing call sets the carry flag and
+// leaves the errno in AX, so the system's text for it is strerror's.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +13,32 @@ class Machine;
 
 class DosKernel {
 public:
+    // Conventional memory that MS-DOS keeps for itself and the program's
+    // run-time, below any heap: the program's prefix (with the transfer
+    // area a search uses until the program sets its own, at offset 80h)
+    // and the run-time's buffer for the texts it passes to MS-DOS.
+    static constexpr uint16_t kPrefixSeg = 0x0060;
+    static constexpr uint16_t kDefaultDtaOff = 0x0080;
+    static constexpr uint16_t kTransferSeg = 0x0070;
+    static constexpr uint16_t kTransferBytes = 0x0400;
+    static constexpr uint32_t kReservedEnd = (uint32_t{kTransferSeg} << 4) + kTransferBytes;
+
+    static constexpr uint8_t kDriveCount = 5;  // A: to E:
+    static constexpr uint8_t kDriveC = 2;
+
     explicit DosKernel(Machine& m);
     ~DosKernel();
+    DosKernel(const DosKernel&) = delete;
+    DosKernel& operator=(const DosKernel&) = delete;
+
     // INT 21h with the registers of the call; results left in `r`.
     void int21(Regs& r);
 
 private:
     struct State;
+    void find(Regs& r, bool first);
+    void write(Regs& r);
+    void exec(Regs& r);
     Machine& m_;
     State* s_;
 };

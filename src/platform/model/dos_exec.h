@@ -1,0 +1,20 @@
+// Function 4Bh: where a program is found and what it is given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dosexec {
+
+// The host path of `program`: a name with a directory part is taken as it
+// stands; a plain name is looked for in the current directory, then in each
+// directory of PATH (":" between entries, an empty entry meaning the
+// current directory).  The first regular file of that name wins.  Returns 0
+// or an errno (ENOENT when it is nowhere).
+int find_program(const char* program, std::string& path);
+
+// The argument list of a launch: the program's name without directory and
+// extension, then the words of the command tail (count byte, text, CR).
+std::vector<std::string> arguments(const char* program, const unsigned char* tail);
+
+}  // namespace dosexec

@@ -1,0 +1,73 @@
+// MS-DOS file names.
+#include "platform/model/dos_names.h"
+
+#include <cstring>
+
+namespace dosname {
+
+bool valid_char(unsigned char c) {
+    if (c <= 0x20 || c == 0x7F) return false;
+    return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+bool valid_name(const char* name) {
+    size_t base = 0;
+    while (name[base] != '\0' && name[base] != '.') {
+        if (!valid_char(static_cast<unsigned char>(name[base]))) return false;
+        ++base;
+    }
+    if (base < 1 || base > 8) return false;
+    if (name[base] == '\0') return true;
+    const char* ext = name + base + 1;
+    size_t len = 0;
+    while (ext[len] != '\0') {
+        if (!valid_char(static_cast<unsigned char>(ext[len]))) return false;
+        ++len;
+    }
+    return len >= 1 && len <= 3;
+}
+
+// Copies one part of a pattern (up to a dot or the end) into `out` of
+// `width` characters; returns where the part ended.
+static const char* template_part(const char* p, char* out, size_t width) {
+    size_t at = 0;
+    for (; *p != '\0' && *p != '.'; ++p) {
+        if (*p == '*') {
+            while (at < width) out[at++] = '?';
+        } else if (at < width) {
+            out[at++] = upper(*p);
+        }
+    }
+    return p;
+}
+
+void make_template(const char* pattern, char tmpl[11]) {
+    std::memset(tmpl, ' ', 11);
+    const char* p = template_part(pattern, tmpl, 8);
+    if (*p == '.') template_part(p + 1, tmpl + 8, 3);
+}
+
+bool template_matches(const char tmpl[11], const char* name) {
+    char form[11];
+    std::memset(form, ' ', sizeof form);
+    size_t at = 0;
+    const char* p = name;
+    for (; *p != '\0' && *p != '.'; ++p) form[at++] = upper(*p);
+    if (*p == '.') {
+        at = 8;
+        for (++p; *p != '\0'; ++p) form[at++] = upper(*p);
+    }
+    for (size_t i = 0; i < 11; ++i) {
+        if (tmpl[i] != '?' && tmpl[i] != form[i]) return false;
+    }
+    return true;
+}
+
+bool same_folded(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (upper(*a) != upper(*b)) return false;
+    }
+    return *a == *b;
+}
+
+}  // namespace dosname
