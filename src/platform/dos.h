@@ -11,13 +11,16 @@
 enum : uint16_t { DOS_STDOUT = 1, DOS_STDERR = 2 };
 
 // Formatted print into a buffer: %d %i %u %x %X %c %s %ld %lu %lx %% with
-// flags '-', '0', width and precision.  Always zero-ends within `size`;
-// returns the number of characters stored (without the zero).
+// flags '-', '0', width and precision; without "l" the integers are 16-bit.
+// Always zero-ends within `size` (a size of 0 stores nothing); returns the
+// number of characters stored (without the zero), at most 32767.
 int16_t fmt_vformat(char* buffer, uint16_t size, const char* format, va_list args);
 int16_t fmt_format(char* buffer, uint16_t size, const char* format, ...);
 
-// Function 40h on a handle.  Returns the count written, or -1 (error number
-// in *error when given).
+// Function 40h on a handle, repeated until every byte is out or MS-DOS
+// refuses.  Returns the count written: less than `count` when it fell
+// short, or -1 when nothing could be written, the reason in *error (when
+// given) either way.  At most 32767 bytes a call.
 int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error = nullptr);
 void dos_puts(uint16_t handle, const char* text);
 void dos_printf(uint16_t handle, const char* format, ...);
@@ -40,16 +43,21 @@ void dos_close_all();
 
 // Function 4Bh: replaces the program by `program` (looked for in the current
 // directory, then along PATH) with the argument list `args` (ended by a null
-// entry, entry 0 naming the program) and the program's environment.  Returns
-// only on failure, with the error number.
+// entry) and the program's environment.  Entry 0 names the program; as with
+// MS-DOS, the started program gets its name from `program` (without
+// directory and extension), and entries 1 on travel in the command tail, so
+// they may hold no blank and come to at most 126 characters with a blank
+// before each (E2BIG otherwise).  Returns only on failure, with the error
+// number.
 uint16_t dos_exec(const char* program, const char* const* args);
 
-// The system's text for an error number.
+// The system's text for an error number (the host's errno: "No such file or
+// directory", "Permission denied").
 const char* dos_error_text(uint16_t error);
 
-uint8_t dos_current_drive();                // function 19h
-uint8_t dos_select_drive(uint8_t drive);    // function 0Eh; the number of drive letters
+uint8_t dos_current_drive();              // function 19h
+uint8_t dos_select_drive(uint8_t drive);  // function 0Eh; the number of drive letters
 // Functions 19h and 47h: "C:\DIR", zero-ended, into a buffer of `size`
 // (128) bytes.  False, with an empty text, when it fails.
 bool dos_current_dir(char* buffer, uint16_t size);
-bool dos_change_dir(const char* path);      // function 3Bh
+bool dos_change_dir(const char* path);  // function 3Bh

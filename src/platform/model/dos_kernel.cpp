@@ -61,7 +61,7 @@ void DosKernel::int21(Regs& r) {
     int err = 0;
     switch (reg_hi(r.ax)) {
         case 0x0B:  // input status
-            set_al(r, m_.key_waiting() ? 0xFF : 0x00);
+            set_al(r, m_.keyboard_status() ? 0xFF : 0x00);
             return;
         case 0x0E:  // select drive: C: is the only drive with a disk and stays current
             set_al(r, kDriveCount);

@@ -1,0 +1,252 @@
+// The program's run-time over INT 21h: texts travel through a transfer
+// buffer in conventional memory that MS-DOS keeps for the run-time.
+#include "platform/dos.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/format_sink.h"
+#include "platform/model/dos_kernel.h"
+#include "platform/pc.h"
+
+struct DosFile {
+    uint16_t handle;
+    bool open;
+};
+
+namespace {
+
+constexpr uint16_t kSeg = DosKernel::kTransferSeg;
+constexpr uint16_t kBytes = DosKernel::kTransferBytes;
+constexpr uint16_t kMaxPathText = 127;
+constexpr uint16_t kMaxWrite = 0x7FFF;
+
+// The streams the program opened: one for each handle MS-DOS can give.
+DosFile files[15];
+
+uint8_t* transfer() { return mk_fp(kSeg, 0); }
+
+Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    r.ds = kSeg;
+    r.es = kSeg;
+    int86(0x21, r, r);
+    return r;
+}
+
+// A text into the transfer buffer at `off`; false when it does not fit in
+// `limit` bytes with its zero.
+bool put_text(uint16_t off, const char* text, size_t limit) {
+    size_t n = std::strlen(text);
+    if (n >= limit) return false;
+    std::memcpy(transfer() + off, text, n + 1);
+    return true;
+}
+
+// Writes the first `count` bytes of the transfer buffer, going on after a
+// short write so that the reason for it is known.  Returns the count
+// written; when short, the reason is in `error`.
+uint16_t write_transfer(uint16_t handle, uint16_t count, uint16_t& error) {
+    uint16_t done = 0;
+    while (done < count) {
+        Regs r = call(0x4000, handle, static_cast<uint16_t>(count - done), done);
+        if (r.cflag != 0) {
+            error = r.ax;
+            break;
+        }
+        if (r.ax == 0) {
+            error = ENOSPC;
+            break;
+        }
+        done = static_cast<uint16_t>(done + r.ax);
+    }
+    return done;
+}
+
+// Formatted output to a handle, a transfer buffer at a time; in text mode
+// "\n" goes out as CR LF.  After a failure nothing more is written.
+class HandleSink final : public FormatSink {
+public:
+    HandleSink(uint16_t handle, bool text_mode) : handle_(handle), text_mode_(text_mode) {}
+
+    void put(char c) override {
+        if (text_mode_ && c == '\n') add('\r');
+        add(c);
+    }
+
+    // Writes what is left; true when every byte went out.
+    bool finish(uint16_t* error) {
+        flush();
+        if (failed_ && error != nullptr) *error = error_;
+        return !failed_;
+    }
+
+private:
+    void add(char c) {
+        if (used_ == kBytes) flush();
+        transfer()[used_++] = static_cast<uint8_t>(c);
+    }
+
+    void flush() {
+        if (!failed_ && used_ > 0 && write_transfer(handle_, used_, error_) < used_) failed_ = true;
+        used_ = 0;
+    }
+
+    uint16_t handle_;
+    bool text_mode_;
+    bool failed_ = false;
+    uint16_t error_ = 0;
+    uint16_t used_ = 0;
+};
+
+}  // namespace
+
+int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
+    if (count > kMaxWrite) count = kMaxWrite;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    uint16_t done = 0;
+    uint16_t reason = 0;
+    while (done < count) {
+        uint16_t piece = static_cast<uint16_t>(count - done < kBytes ? count - done : kBytes);
+        std::memcpy(transfer(), p + done, piece);
+        uint16_t n = write_transfer(handle, piece, reason);
+        done = static_cast<uint16_t>(done + n);
+        if (n < piece) {
+            if (error != nullptr) *error = reason;
+            return done > 0 ? static_cast<int16_t>(done) : int16_t{-1};
+        }
+    }
+    return static_cast<int16_t>(done);
+}
+
+void dos_puts(uint16_t handle, const char* text) {
+    size_t n = std::strlen(text);
+    dos_write(handle, text, static_cast<uint16_t>(n < kMaxWrite ? n : kMaxWrite));
+}
+
+void dos_printf(uint16_t handle, const char* format, ...) {
+    HandleSink sink(handle, false);
+    va_list args;
+    va_start(args, format);
+    fmt_emit(sink, format, args);
+    va_end(args);
+    sink.finish(nullptr);
+}
+
+DosFile* dos_create_text(const char* name, uint16_t* error) {
+    DosFile* slot = nullptr;
+    for (DosFile& f : files) {
+        if (!f.open) {
+            slot = &f;
+            break;
+        }
+    }
+    uint16_t reason = 0;
+    if (slot == nullptr) {
+        reason = EMFILE;
+    } else if (!put_text(0, name, kMaxPathText + 1)) {
+        reason = ENAMETOOLONG;
+    } else {
+        Regs r = call(0x3C00, 0, 0, 0);
+        if (r.cflag == 0) {
+            *slot = DosFile{r.ax, true};
+            return slot;
+        }
+        reason = r.ax;
+    }
+    if (error != nullptr) *error = reason;
+    return nullptr;
+}
+
+bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
+    if (file == nullptr || !file->open) {
+        if (error != nullptr) *error = EBADF;
+        return false;
+    }
+    HandleSink sink(file->handle, true);
+    va_list args;
+    va_start(args, format);
+    fmt_emit(sink, format, args);
+    va_end(args);
+    return sink.finish(error);
+}
+
+void dos_close_all() {
+    for (DosFile& f : files) {
+        if (f.open) {
+            call(0x3E00, f.handle);
+            f.open = false;
+        }
+    }
+}
+
+void dos_exit(uint8_t code) {
+    dos_close_all();
+    call(static_cast<uint16_t>(0x4C00 | code));
+    // MS-DOS does not come back from function 4Ch.
+    std::abort();
+}
+
+uint16_t dos_exec(const char* program, const char* const* args) {
+    // The transfer buffer holds the program's name, the parameter block and
+    // the command tail.
+    constexpr uint16_t kBlock = 0x80, kTail = 0x100, kMaxTail = 126;
+    if (!put_text(0, program, kBlock)) return ENAMETOOLONG;
+    uint8_t* tail = transfer() + kTail;
+    uint16_t length = 0;
+    for (const char* const* a = args + 1; *a != nullptr; ++a) {
+        size_t n = std::strlen(*a);
+        if (std::strpbrk(*a, " \t\r") != nullptr || length + 1 + n > kMaxTail) return E2BIG;
+        tail[1 + length++] = ' ';
+        std::memcpy(tail + 1 + length, *a, n);
+        length = static_cast<uint16_t>(length + n);
+    }
+    tail[0] = static_cast<uint8_t>(length);
+    tail[1 + length] = '\r';
+    uint8_t* block = transfer() + kBlock;
+    std::memset(block, 0, 14);  // environment 0: the program's own
+    block[2] = static_cast<uint8_t>(kTail);
+    block[3] = static_cast<uint8_t>(kTail >> 8);
+    block[4] = static_cast<uint8_t>(kSeg);
+    block[5] = static_cast<uint8_t>(kSeg >> 8);
+    Regs r = call(0x4B00, kBlock, 0, 0);
+    return r.ax;
+}
+
+const char* dos_error_text(uint16_t error) { return std::strerror(error); }
+
+uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }
+
+uint8_t dos_select_drive(uint8_t drive) { return reg_lo(call(0x0E00, 0, 0, drive).ax); }
+
+bool dos_current_dir(char* buffer, uint16_t size) {
+    if (size == 0) return false;
+    buffer[0] = '\0';
+    uint8_t drive = dos_current_drive();
+    Regs in{};
+    in.ax = 0x4700;
+    in.dx = 0;
+    in.ds = kSeg;
+    in.si = 0;
+    Regs r{};
+    int86(0x21, in, r);
+    if (r.cflag != 0) return false;
+    const char* dir = reinterpret_cast<const char*>(transfer());
+    size_t n = strnlen(dir, kBytes);
+    if (n + 3 > kMaxPathText || n + 3 >= size) return false;
+    buffer[0] = static_cast<char>('A' + drive);
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    std::memcpy(buffer + 3, dir, n + 1);
+    return true;
+}
+
+bool dos_change_dir(const char* path) {
+    if (!put_text(0, path, kMaxPathText + 1)) return false;
+    return call(0x3B00, 0, 0, 0).cflag == 0;
+}
