@@ -2,4 +2,140 @@
 // mouse reports given in advance, captured output, and the program's end
 // or launch turned into an exception the test catches.
 #pragma once
-// (filled in with the PC model)
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/model/machine.h"
+
+// Keys as a US keyboard's BIOS gives them.
+namespace keys {
+inline constexpr BiosKey enter{0x0D, 0x1C};
+inline constexpr BiosKey esc{0x1B, 0x01};
+inline constexpr BiosKey backspace{0x08, 0x0E};
+inline constexpr BiosKey tab{0x09, 0x0F};
+inline constexpr BiosKey space{0x20, 0x39};
+inline constexpr BiosKey up{0x00, 0x48};
+inline constexpr BiosKey down{0x00, 0x50};
+inline constexpr BiosKey left{0x00, 0x4B};
+inline constexpr BiosKey right{0x00, 0x4D};
+inline constexpr BiosKey home{0x00, 0x47};
+inline constexpr BiosKey end{0x00, 0x4F};
+inline constexpr BiosKey page_up{0x00, 0x49};
+inline constexpr BiosKey page_down{0x00, 0x51};
+inline constexpr BiosKey ins{0x00, 0x52};
+inline constexpr BiosKey del{0x00, 0x53};
+inline constexpr BiosKey f1{0x00, 0x3B};
+inline constexpr BiosKey f2{0x00, 0x3C};
+inline constexpr BiosKey f3{0x00, 0x3D};
+inline constexpr BiosKey f4{0x00, 0x3E};
+inline constexpr BiosKey f5{0x00, 0x3F};
+inline constexpr BiosKey f6{0x00, 0x40};
+inline constexpr BiosKey f7{0x00, 0x41};
+inline constexpr BiosKey f8{0x00, 0x42};
+inline constexpr BiosKey f9{0x00, 0x43};
+inline constexpr BiosKey f10{0x00, 0x44};
+// A printable character (or Ctrl+letter as 01h-1Ah) with its key's scan code.
+BiosKey of(char c);
+}  // namespace keys
+
+// Mouse button bits.
+enum : uint16_t { MOUSE_NONE = 0, MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4 };
+
+// The program called exit.
+struct ProgramExit : std::exception {
+    explicit ProgramExit(int c) : code(c) {}
+    const char* what() const noexcept override { return "the program exited"; }
+    int code;
+};
+
+// The program replaced itself by another.
+struct ProgramLaunch : std::exception {
+    const char* what() const noexcept override { return "the program launched another"; }
+    std::string path;               // as passed to exec
+    std::vector<std::string> args;  // entry 0 first
+    std::string cwd;                // the host's working directory at that moment
+};
+
+// The program kept polling for input long after the script could give it
+// any more (used up, or its next event could not be delivered).
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedHost : public Host {
+public:
+    static constexpr uint64_t kDefaultStepNs = 1000;
+    static constexpr uint64_t kPatienceNs = 30'000'000'000ull;
+    static constexpr uint64_t kIdleNs = 100'000'000ull;
+
+    explicit ScriptedHost(uint32_t start_ticks = 0, uint64_t step_ns = kDefaultStepNs)
+        : start_ticks_(start_ticks), step_ns_(step_ns) {}
+
+    // The script, delivered in order at the machine's sync points.  A key
+    // goes into the BIOS buffer once it is empty, and the next event waits
+    // until the key has been taken.  A mouse report waits for the program
+    // to have read the one before.  A wait holds the rest back for that
+    // much virtual time.
+    ScriptedHost& key(BiosKey k);
+    ScriptedHost& keys(std::initializer_list<BiosKey> ks);
+    ScriptedHost& type(std::string_view text);  // one key a character
+    // Several keys at once: all go into the buffer together (typed ahead).
+    ScriptedHost& keys_at_once(std::initializer_list<BiosKey> ks);
+    ScriptedHost& mouse(uint16_t buttons, int x, int y);
+    // A mouse report at the top-left pixel of 1-based cell (row, col).
+    ScriptedHost& mouse_at_cell(uint16_t buttons, int row, int col);
+    ScriptedHost& wait_ms(uint32_t ms);
+
+    bool script_done() const { return script_.empty(); }
+    size_t events_left() const { return script_.size(); }
+
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+    int speaker_count() const { return speaker_count_; }
+    uint64_t syncs() const { return syncs_; }
+    uint64_t idles() const { return idles_; }
+    uint64_t virtual_ns() const { return now_; }
+
+    // Host.
+    uint64_t clock_ns() override;
+    uint32_t start_ticks() override { return start_ticks_; }
+    void sync(Machine& m, SyncPoint why) override;
+    void idle(Machine& m, SyncPoint why) override;
+    long write_stream(uint16_t handle, const void* bytes, size_t count) override;
+    [[noreturn]] void exit(Machine& m, int code) override;
+    int exec(Machine& m, const char* path, const char* const* args) override;
+    void speaker_on(Machine& m) override;
+
+private:
+    struct Event {
+        enum class Kind : uint8_t { keys, mouse, wait } kind;
+        std::vector<BiosKey> keys;
+        uint16_t buttons = 0;
+        int x = 0, y = 0;
+        uint64_t wait_ns = 0;
+    };
+
+    bool deliver_one(Machine& m, SyncPoint why);
+    bool blocked(Machine& m) const;
+    void check_patience();
+
+    uint32_t start_ticks_;
+    uint64_t step_ns_;
+    uint64_t now_ = 0;
+    std::deque<Event> script_;
+    size_t delivered_ = 0;
+    bool wait_started_ = false;
+    uint64_t wait_until_ = 0;
+    bool mouse_unread_ = false;
+    uint64_t last_progress_ns_ = 0;
+    std::string out_, err_;
+    int speaker_count_ = 0;
+    uint64_t syncs_ = 0, idles_ = 0;
+};

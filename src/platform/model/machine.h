@@ -3,6 +3,7 @@
 // current at a time; the functions of platform/pc.h act on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,9 +14,9 @@ class Host;
 class DosKernel;
 
 struct MachineConfig {
-    uint8_t video_mode = 3;       // 3: 80x25 colour; 7: monochrome; 0, 1: 40 columns
-    bool ega_bios = false;        // an EGA/VGA BIOS answers INT 10h AH=12h BL=10h
-    bool mouse_driver = true;     // INT 33h is answered
+    uint8_t video_mode = 3;         // 3: 80x25 colour; 7: monochrome; 0, 1: 40 columns
+    bool ega_bios = false;          // an EGA/VGA BIOS answers INT 10h AH=12h BL=10h
+    bool mouse_driver = true;       // INT 33h is answered
     uint32_t heap_bytes = 0x60000;  // the program's heap in conventional memory
 };
 
@@ -32,6 +33,10 @@ struct BiosKey {
 class Machine {
 public:
     static constexpr uint32_t kMemorySize = 0x100000;
+    // The heap arena starts at segment 1000h; 0500h-FFFFh below it is left
+    // to MS-DOS (its own data, the program's prefix, transfer buffers).
+    static constexpr uint32_t kHeapBase = 0x10000;
+    static constexpr uint32_t kHeapLimit = 0xA0000;  // the end of conventional memory
 
     Machine(Host& host, const MachineConfig& config);
     ~Machine();
@@ -46,33 +51,61 @@ public:
     // at least 64 KiB past it.
     uint8_t* at(uint32_t linear);
     uint8_t* at(uint16_t seg, uint16_t off) { return at((uint32_t{seg} << 4) + off); }
+    const uint8_t* at(uint32_t linear) const;
+    const uint8_t* at(uint16_t seg, uint16_t off) const { return at((uint32_t{seg} << 4) + off); }
+    // Bytes and little-endian words by segment:offset; a word at offset
+    // FFFFh takes its high byte from offset 0 of the segment, as on an 8086.
+    uint8_t read8(uint16_t seg, uint16_t off) const { return *at(seg, off); }
+    uint16_t read16(uint16_t seg, uint16_t off) const;
+    void write8(uint16_t seg, uint16_t off, uint8_t value) { *at(seg, off) = value; }
+    void write16(uint16_t seg, uint16_t off, uint16_t value);
 
     // The processor's side.
     void int86(uint8_t intno, const Regs& in, Regs& out);
     uint8_t in(uint16_t port);
     void out(uint16_t port, uint8_t value);
     bool interrupt_flag() const;
+    // CLI/STI: the clock is brought up to date first, so the time before
+    // counts under the old state of the flag.
     void set_interrupt_flag(bool on);
+    // PUSHF as the program does it before it reads the tick count: brings
+    // the clock up to date, gives the host a refresh point, reads the flag.
+    bool read_interrupt_flag();
     void* heap_calloc(uint32_t bytes);
     void heap_free(void* block);
 
+    uint32_t heap_bytes_in_use() const;
+    size_t heap_blocks_in_use() const;
+
     // Time: brings the BIOS tick count up to date with the host clock.
     void sync_clock();
+    // Nanoseconds since the machine started, after a clock sync.
     uint64_t now_ns();
+    uint32_t ticks() const;  // 0040:006Ch
+
+    // INT 21h 0Bh: lets the host deliver input, waits a little when there is
+    // none, and says whether a key waits.
+    bool keyboard_status();
 
     // For the hosts: keyboard, mouse and what the display shows.
-    bool push_key(BiosKey key);           // false when the BIOS buffer is full
+    bool push_key(BiosKey key);  // false when the BIOS buffer is full
     bool key_waiting();
     void mouse_report(uint16_t buttons, int x, int y);  // pixels, clamped to the ranges
     uint16_t mouse_buttons() const;
+    int mouse_x() const;  // the driver's position, pixels
+    int mouse_y() const;
+    bool mouse_pointer_shown() const;
     const uint8_t* displayed_page() const;  // character/attribute pairs, 80 x 25 (40 x 25)
     uint8_t video_mode() const;
     uint8_t columns() const;
     bool monochrome() const { return config_.video_mode == 7; }
-    uint8_t cursor_row() const;             // 0-based, displayed page
+    uint8_t cursor_row() const;  // 0-based, displayed page
     uint8_t cursor_col() const;
-    uint16_t cursor_shape() const;          // 0040:0060h
+    uint16_t cursor_shape() const;  // 0040:0060h
     bool mouse_present() const { return config_.mouse_driver; }
+    // Timer channel 2 and the speaker gate.
+    uint16_t speaker_divisor() const;
+    bool speaker_sounding() const;  // port 61h bits 0 and 1 both set
 
     // For tests: every port write in order.
     const std::vector<PortWrite>& port_log() const { return port_log_; }
@@ -84,6 +117,9 @@ private:
     Host& host_;
     MachineConfig config_;
     std::vector<uint8_t> memory_;
+    bool interrupt_flag_ = true;
+    uint64_t start_ns_ = 0;
+    uint64_t last_ns_ = 0;
     std::vector<PortWrite> port_log_;
     std::unique_ptr<Devices> dev_;
     std::unique_ptr<DosKernel> dos_;

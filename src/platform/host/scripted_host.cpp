@@ -1,0 +1,192 @@
+#include "platform/host/scripted_host.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace keys {
+
+// US layout: the characters of each key row, unshifted and shifted, with
+// the scan code of the row's first key.
+BiosKey of(char c) {
+    struct Row {
+        const char* plain;
+        const char* shifted;
+        uint8_t first_scan;
+    };
+    static constexpr Row kRows[] = {
+        {"1234567890-=", "!@#$%^&*()_+", 0x02},
+        {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+        {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+        {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+    };
+    const auto ch = static_cast<uint8_t>(c);
+    switch (c) {
+        case ' ':
+            return space;
+        case '\r':
+        case '\n':
+            return enter;
+        case '\t':
+            return tab;
+        case '\b':
+            return backspace;
+        case 0x1B:
+            return esc;
+        default:
+            break;
+    }
+    if (ch >= 0x01 && ch <= 0x1A) {
+        const BiosKey letter = of(static_cast<char>('a' + ch - 1));
+        return BiosKey{ch, letter.scan};
+    }
+    for (const Row& row : kRows) {
+        for (const char* set : {row.plain, row.shifted}) {
+            if (const char* p = std::strchr(set, c); p != nullptr && c != '\0') {
+                return BiosKey{ch, static_cast<uint8_t>(row.first_scan + (p - set))};
+            }
+        }
+    }
+    throw std::invalid_argument(std::string("keys::of: no key gives character ") + std::to_string(ch));
+}
+
+}  // namespace keys
+
+ScriptedHost& ScriptedHost::key(BiosKey k) { return keys_at_once({k}); }
+
+ScriptedHost& ScriptedHost::keys(std::initializer_list<BiosKey> ks) {
+    for (const BiosKey& k : ks) key(k);
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::type(std::string_view text) {
+    for (char c : text) key(keys::of(c));
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::keys_at_once(std::initializer_list<BiosKey> ks) {
+    Event e{Event::Kind::keys, std::vector<BiosKey>(ks)};
+    script_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::mouse(uint16_t buttons, int x, int y) {
+    Event e{Event::Kind::mouse, {}};
+    e.buttons = buttons;
+    e.x = x;
+    e.y = y;
+    script_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::mouse_at_cell(uint16_t buttons, int row, int col) {
+    return mouse(buttons, 8 * (col - 1), 8 * (row - 1));
+}
+
+ScriptedHost& ScriptedHost::wait_ms(uint32_t ms) {
+    Event e{Event::Kind::wait, {}};
+    e.wait_ns = uint64_t{ms} * 1'000'000;
+    script_.push_back(std::move(e));
+    return *this;
+}
+
+uint64_t ScriptedHost::clock_ns() {
+    const uint64_t t = now_;
+    now_ += step_ns_;
+    return t;
+}
+
+void ScriptedHost::sync(Machine& m, SyncPoint why) {
+    ++syncs_;
+    // The program is about to read the report delivered last: let it see
+    // that one before the next comes.
+    if (why == SyncPoint::mouse_state && mouse_unread_) {
+        mouse_unread_ = false;
+        return;
+    }
+    deliver_one(m, why);
+}
+
+void ScriptedHost::idle(Machine& m, SyncPoint) {
+    ++idles_;
+    if (!script_.empty() && script_.front().kind != Event::Kind::wait && !blocked(m)) return;
+    uint64_t until = now_ + kIdleNs;
+    if (!script_.empty() && script_.front().kind == Event::Kind::wait) {
+        if (!wait_started_) {
+            wait_started_ = true;
+            wait_until_ = now_ + script_.front().wait_ns;
+        }
+        if (wait_until_ < until) until = wait_until_;
+    }
+    now_ = until > now_ ? until : now_;
+    check_patience();
+}
+
+// Ends the waits that are over, then hands over one key event or mouse
+// report if nothing before it is still unread.
+bool ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
+    while (!script_.empty() && script_.front().kind == Event::Kind::wait) {
+        if (!wait_started_) {
+            wait_started_ = true;
+            wait_until_ = now_ + script_.front().wait_ns;
+        }
+        if (now_ < wait_until_) return false;
+        wait_started_ = false;
+        script_.pop_front();
+        ++delivered_;
+        last_progress_ns_ = now_;
+    }
+    if (script_.empty() || blocked(m)) return false;
+    const Event& e = script_.front();
+    if (e.kind == Event::Kind::keys) {
+        // Keys beyond the buffer's 15 are lost, as the BIOS loses them.
+        for (const BiosKey& k : e.keys) m.push_key(k);
+    } else {
+        m.mouse_report(e.buttons, e.x, e.y);
+        mouse_unread_ = m.mouse_present() && why != SyncPoint::mouse_state;
+    }
+    script_.pop_front();
+    ++delivered_;
+    last_progress_ns_ = now_;
+    return true;
+}
+
+bool ScriptedHost::blocked(Machine& m) const { return mouse_unread_ || m.key_waiting(); }
+
+void ScriptedHost::check_patience() {
+    if (!script_.empty() && script_.front().kind == Event::Kind::wait) {
+        last_progress_ns_ = now_;
+        return;
+    }
+    if (now_ - last_progress_ns_ < kPatienceNs) return;
+    if (script_.empty()) {
+        throw ScriptExhausted("the script is used up (" + std::to_string(delivered_) +
+                              " events delivered) and the program still polls for input");
+    }
+    const char* what = script_.front().kind == Event::Kind::keys ? "a key" : "a mouse report";
+    throw ScriptExhausted("script event " + std::to_string(delivered_ + 1) + " (" + what +
+                          ") waited 30 s: the key before it is still in the buffer or the mouse state was not read");
+}
+
+long ScriptedHost::write_stream(uint16_t handle, const void* bytes, size_t count) {
+    std::string* sink = handle == 1 ? &out_ : handle == 2 ? &err_ : nullptr;
+    if (sink == nullptr) return -EBADF;
+    sink->append(static_cast<const char*>(bytes), count);
+    return static_cast<long>(count);
+}
+
+void ScriptedHost::exit(Machine&, int code) { throw ProgramExit(code); }
+
+int ScriptedHost::exec(Machine&, const char* path, const char* const* args) {
+    if (::access(path, X_OK) != 0) return errno;
+    ProgramLaunch launch;
+    launch.path = path;
+    for (const char* const* a = args; a != nullptr && *a != nullptr; ++a) launch.args.emplace_back(*a);
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) launch.cwd = cwd;
+    throw launch;
+}
+
+void ScriptedHost::speaker_on(Machine&) { ++speaker_count_; }

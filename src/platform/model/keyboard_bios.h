@@ -1,0 +1,29 @@
+// The keyboard BIOS: its key buffer in the BIOS data area (0040:001Eh, room
+// for 15 keys, read at the head 001Ah, filled at the tail 001Ch) and
+// INT 16h function 00h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+class Machine;
+struct BiosKey;
+
+class KeyboardBios {
+public:
+    explicit KeyboardBios(Machine& m);
+
+    // The keyboard interrupt's side: false when the buffer is full.
+    bool push(BiosKey key);
+    bool waiting() const;
+
+    // Function 00h waits for a key (letting the host deliver input) and
+    // takes it: AL character, AH scan code.
+    void int16(Regs& r);
+
+private:
+    BiosKey pop();
+
+    Machine& m_;
+};

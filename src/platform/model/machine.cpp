@@ -1,0 +1,198 @@
+#include "platform/model/machine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/host/host.h"
+#include "platform/model/bda.h"
+#include "platform/model/crt_status.h"
+#include "platform/model/dos_kernel.h"
+#include "platform/model/heap.h"
+#include "platform/model/keyboard_bios.h"
+#include "platform/model/mouse_driver.h"
+#include "platform/model/timer.h"
+#include "platform/model/video_bios.h"
+
+namespace {
+
+// Machines alive, oldest first; the last is the current one.
+std::vector<Machine*>& live_machines() {
+    static std::vector<Machine*> machines;
+    return machines;
+}
+
+// Room past the end of the address space, so that a pointer near its top
+// still reaches 64 KiB on.
+constexpr uint32_t kOverhang = 0x10000;
+
+}  // namespace
+
+struct Machine::Devices {
+    Devices(Machine& m, const MachineConfig& config)
+        : video(m, config.video_mode, config.ega_bios),
+          keyboard(m),
+          mouse(m),
+          timer(m, m.host().start_ticks()),
+          heap(m.at(kHeapBase), config.heap_bytes) {}
+
+    VideoBios video;
+    KeyboardBios keyboard;
+    MouseDriver mouse;
+    Timer timer;
+    Heap heap;
+};
+
+Machine::Machine(Host& host, const MachineConfig& config)
+    : host_(host), config_(config), memory_(kMemorySize + kOverhang, 0) {
+    if (config.heap_bytes > kHeapLimit - kHeapBase) throw std::invalid_argument("Machine: heap beyond 640 KiB");
+    start_ns_ = last_ns_ = host_.clock_ns();
+    dev_ = std::make_unique<Devices>(*this, config_);
+    live_machines().push_back(this);
+    dos_ = std::make_unique<DosKernel>(*this);
+}
+
+Machine::~Machine() {
+    auto& machines = live_machines();
+    machines.erase(std::remove(machines.begin(), machines.end(), this), machines.end());
+}
+
+Machine& Machine::current() {
+    auto& machines = live_machines();
+    if (machines.empty()) throw std::logic_error("Machine::current: no machine is running");
+    return *machines.back();
+}
+
+uint8_t* Machine::at(uint32_t linear) { return memory_.data() + (linear % kMemorySize); }
+
+const uint8_t* Machine::at(uint32_t linear) const { return memory_.data() + (linear % kMemorySize); }
+
+uint16_t Machine::read16(uint16_t seg, uint16_t off) const {
+    return static_cast<uint16_t>(read8(seg, off) | (read8(seg, static_cast<uint16_t>(off + 1)) << 8));
+}
+
+void Machine::write16(uint16_t seg, uint16_t off, uint16_t value) {
+    write8(seg, off, reg_lo(value));
+    write8(seg, static_cast<uint16_t>(off + 1), reg_hi(value));
+}
+
+void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
+    sync_clock();
+    Regs r = in;
+    switch (intno) {
+        case 0x10:
+            dev_->video.int10(r);
+            break;
+        case 0x16:
+            dev_->keyboard.int16(r);
+            break;
+        case 0x21:
+            dos_->int21(r);
+            break;
+        case 0x33:
+            // Without a driver the vector points at an IRET.
+            if (config_.mouse_driver) dev_->mouse.int33(r);
+            break;
+        default:
+            break;
+    }
+    out = r;
+}
+
+// Ports nobody answers read as FFh, as an open bus does.
+uint8_t Machine::in(uint16_t port) {
+    if (port == 0x3DA) host_.sync(*this, SyncPoint::status_port);
+    sync_clock();
+    switch (port) {
+        case 0x3DA:
+            // A monochrome adapter has its status at 3BAh.
+            return monochrome() ? 0xFF : crt::status_at(last_ns_ - start_ns_);
+        case 0x61:
+            return dev_->timer.in_speaker_port();
+        default:
+            return 0xFF;
+    }
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+    sync_clock();
+    port_log_.push_back(PortWrite{port, value});
+    dev_->timer.out(port, value);
+}
+
+bool Machine::interrupt_flag() const { return interrupt_flag_; }
+
+void Machine::set_interrupt_flag(bool on) {
+    sync_clock();
+    interrupt_flag_ = on;
+}
+
+bool Machine::read_interrupt_flag() {
+    host_.sync(*this, SyncPoint::tick_read);
+    sync_clock();
+    return interrupt_flag_;
+}
+
+void* Machine::heap_calloc(uint32_t bytes) { return dev_->heap.calloc(bytes); }
+
+void Machine::heap_free(void* block) { dev_->heap.free(block); }
+
+uint32_t Machine::heap_bytes_in_use() const { return dev_->heap.bytes_in_use(); }
+
+size_t Machine::heap_blocks_in_use() const { return dev_->heap.blocks_in_use(); }
+
+void Machine::sync_clock() {
+    const uint64_t now = host_.clock_ns();
+    const uint64_t passed = now > last_ns_ ? now - last_ns_ : 0;
+    last_ns_ = std::max(now, last_ns_);
+    if (interrupt_flag_) dev_->timer.run(passed);
+}
+
+uint64_t Machine::now_ns() {
+    sync_clock();
+    return last_ns_ - start_ns_;
+}
+
+uint32_t Machine::ticks() const {
+    return read16(bda::kSegment, bda::kTicks) | (uint32_t{read16(bda::kSegment, bda::kTicks + 2)} << 16);
+}
+
+bool Machine::keyboard_status() {
+    host_.sync(*this, SyncPoint::keyboard_status);
+    if (!key_waiting()) {
+        host_.idle(*this, SyncPoint::keyboard_status);
+        host_.sync(*this, SyncPoint::keyboard_status);
+    }
+    return key_waiting();
+}
+
+bool Machine::push_key(BiosKey key) { return dev_->keyboard.push(key); }
+
+bool Machine::key_waiting() { return dev_->keyboard.waiting(); }
+
+void Machine::mouse_report(uint16_t buttons, int x, int y) {
+    if (config_.mouse_driver) dev_->mouse.report(buttons, x, y);
+}
+
+uint16_t Machine::mouse_buttons() const { return dev_->mouse.buttons(); }
+
+int Machine::mouse_x() const { return dev_->mouse.x(); }
+
+int Machine::mouse_y() const { return dev_->mouse.y(); }
+
+bool Machine::mouse_pointer_shown() const { return dev_->mouse.pointer_shown(); }
+
+const uint8_t* Machine::displayed_page() const { return dev_->video.displayed_page(); }
+
+uint8_t Machine::video_mode() const { return dev_->video.mode(); }
+
+uint8_t Machine::columns() const { return dev_->video.columns(); }
+
+uint8_t Machine::cursor_row() const { return dev_->video.cursor_row(dev_->video.active_page()); }
+
+uint8_t Machine::cursor_col() const { return dev_->video.cursor_col(dev_->video.active_page()); }
+
+uint16_t Machine::cursor_shape() const { return dev_->video.cursor_shape(); }
+
+uint16_t Machine::speaker_divisor() const { return dev_->timer.channel2_reload(); }
+
+bool Machine::speaker_sounding() const { return dev_->timer.speaker_sounding(); }

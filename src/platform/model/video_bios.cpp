@@ -1,0 +1,142 @@
+#include "platform/model/video_bios.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/model/bda.h"
+#include "platform/model/machine.h"
+
+namespace {
+
+constexpr uint32_t kColourBufferBytes = 0x8000;
+constexpr uint32_t kMonoBufferBytes = 0x1000;
+constexpr uint8_t kRows = 25;
+constexpr uint8_t kCursorPages = 8;
+
+void blank(uint8_t* cells, uint32_t bytes) {
+    for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+        cells[i] = 0x20;
+        cells[i + 1] = 0x07;
+    }
+}
+
+uint16_t cursor_slot(uint8_t page) { return static_cast<uint16_t>(bda::kCursorPos + 2 * page); }
+
+}  // namespace
+
+VideoBios::VideoBios(Machine& m, uint8_t mode, bool ega) : m_(m), mode_(mode), ega_(ega) {
+    if (mode > 3 && mode != 7) throw std::invalid_argument("VideoBios: not a text mode (0-3, 7)");
+    blank(m_.at(0xB800, 0), kColourBufferBytes);
+    blank(m_.at(0xB000, 0), kMonoBufferBytes);
+
+    const bool wide = mode >= 2;
+    const bool mono = mode == 7;
+    // Equipment bits 4-5: 01 40-column colour, 10 80-column colour, 11 mono.
+    const uint16_t initial_mode = mono ? 3 : wide ? 2 : 1;
+    const uint16_t equipment = m_.read16(bda::kSegment, bda::kEquipment);
+    m_.write16(bda::kSegment, bda::kEquipment, static_cast<uint16_t>((equipment & ~0x30u) | (initial_mode << 4)));
+    m_.write8(bda::kSegment, bda::kVideoMode, mode);
+    m_.write16(bda::kSegment, bda::kColumns, wide ? 80 : 40);
+    m_.write16(bda::kSegment, bda::kPageSize, wide ? 4096 : 2048);
+    m_.write16(bda::kSegment, bda::kPageStart, 0);
+    for (uint8_t page = 0; page < kCursorPages; ++page) m_.write16(bda::kSegment, cursor_slot(page), 0);
+    m_.write16(bda::kSegment, bda::kCursorShape, mono ? 0x0B0C : 0x0607);
+    m_.write8(bda::kSegment, bda::kActivePage, 0);
+    m_.write16(bda::kSegment, bda::kCrtcPort, mono ? 0x3B4 : 0x3D4);
+    if (ega) m_.write8(bda::kSegment, bda::kRows, kRows - 1);
+}
+
+uint8_t VideoBios::mode() const { return m_.read8(bda::kSegment, bda::kVideoMode); }
+
+uint8_t VideoBios::columns() const { return static_cast<uint8_t>(m_.read16(bda::kSegment, bda::kColumns)); }
+
+uint8_t VideoBios::active_page() const { return m_.read8(bda::kSegment, bda::kActivePage); }
+
+// A colour adapter holds 16 KiB (four 80-column pages, eight of 40); an
+// EGA/VGA has room for eight pages in any text mode; a monochrome adapter
+// has its one page.
+uint8_t VideoBios::page_count() const {
+    if (ega_ || mode_ <= 1) return 8;
+    return mode_ == 7 ? 1 : 4;
+}
+
+const uint8_t* VideoBios::displayed_page() const {
+    return m_.at(buffer_segment(), m_.read16(bda::kSegment, bda::kPageStart));
+}
+
+uint8_t VideoBios::cursor_row(uint8_t page) const {
+    return reg_hi(m_.read16(bda::kSegment, cursor_slot(page % kCursorPages)));
+}
+
+uint8_t VideoBios::cursor_col(uint8_t page) const {
+    return reg_lo(m_.read16(bda::kSegment, cursor_slot(page % kCursorPages)));
+}
+
+uint16_t VideoBios::cursor_shape() const { return m_.read16(bda::kSegment, bda::kCursorShape); }
+
+void VideoBios::int10(Regs& r) {
+    switch (reg_hi(r.ax)) {
+        case 0x01:  // set cursor type
+            m_.write16(bda::kSegment, bda::kCursorShape, r.cx);
+            break;
+        case 0x02:  // set cursor position
+            if (reg_hi(r.bx) < kCursorPages) m_.write16(bda::kSegment, cursor_slot(reg_hi(r.bx)), r.dx);
+            break;
+        case 0x03:  // read cursor position and type
+            r.dx = m_.read16(bda::kSegment, cursor_slot(reg_hi(r.bx) % kCursorPages));
+            r.cx = cursor_shape();
+            break;
+        case 0x05:  // select active display page
+            if (reg_lo(r.ax) < page_count()) {
+                m_.write8(bda::kSegment, bda::kActivePage, reg_lo(r.ax));
+                m_.write16(bda::kSegment, bda::kPageStart,
+                           static_cast<uint16_t>(reg_lo(r.ax) * m_.read16(bda::kSegment, bda::kPageSize)));
+            }
+            break;
+        case 0x06:  // scroll the active page up
+            scroll_up(r);
+            break;
+        case 0x0F:  // get video mode
+            r.ax = reg_make(columns(), mode());
+            r.bx = reg_make(active_page(), reg_lo(r.bx));
+            break;
+        case 0x12:  // alternate select; without an EGA BIOS nothing answers
+            if (ega_ && reg_lo(r.bx) == 0x10) ega_info(r);
+            break;
+        default:
+            break;
+    }
+}
+
+// AL lines (0: blank the whole window), BH the attribute of the new lines,
+// CH,CL top left and DH,DL bottom right, kept inside the screen.
+void VideoBios::scroll_up(const Regs& r) {
+    const uint8_t cols = columns();
+    const uint8_t top = reg_hi(r.cx);
+    const uint8_t left = reg_lo(r.cx);
+    const uint8_t bottom = reg_hi(r.dx) < kRows ? reg_hi(r.dx) : kRows - 1;
+    const uint8_t right = reg_lo(r.dx) < cols ? reg_lo(r.dx) : static_cast<uint8_t>(cols - 1);
+    if (top > bottom || left > right) return;
+    const int height = bottom - top + 1;
+    const int lines = reg_lo(r.ax) == 0 || reg_lo(r.ax) > height ? height : reg_lo(r.ax);
+    const uint8_t attr = reg_hi(r.bx);
+    uint8_t* page = m_.at(buffer_segment(), m_.read16(bda::kSegment, bda::kPageStart));
+    const size_t width_bytes = static_cast<size_t>(right - left + 1) * 2;
+    auto row_at = [&](int row) { return page + (static_cast<size_t>(row) * cols + left) * 2; };
+    for (int row = top; row + lines <= bottom; ++row) std::memmove(row_at(row), row_at(row + lines), width_bytes);
+    for (int row = bottom - lines + 1; row <= bottom; ++row) {
+        uint8_t* cell = row_at(row);
+        for (size_t i = 0; i < width_bytes; i += 2) {
+            cell[i] = 0x20;
+            cell[i + 1] = attr;
+        }
+    }
+}
+
+// BH 0 colour / 1 monochrome monitor, BL 3 (256 KiB), CH feature bits,
+// CL the switch setting of an enhanced colour or a monochrome display.
+void VideoBios::ega_info(Regs& r) const {
+    const bool mono = mode_ == 7;
+    r.bx = reg_make(mono ? 1 : 0, 3);
+    r.cx = reg_make(0, mono ? 0x0B : 0x09);
+}
