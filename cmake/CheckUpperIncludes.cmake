@@ -1,8 +1,9 @@
 # Fails when a file of the program proper includes a header that a
 # real-mode PC compiler would not give it, or reaches past the platform's
 # program-facing headers into the PC model or the hosts.
+cmake_policy(SET CMP0057 NEW)
 set(allowed cstdint cstddef cstring cstdarg)
-separate_arguments(files UNIX_COMMAND "${FILES}")
+file(GLOB_RECURSE files "${ROOT}/launcher/*" "${ROOT}/screen/*" "${ROOT}/input/*" "${ROOT}/chooser/*")
 set(bad "")
 foreach(f IN LISTS files)
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
