@@ -1,0 +1,500 @@
+#include "platform/host/input_decoder.h"
+
+#include <cstdlib>
+
+#include "platform/host/cp437.h"
+
+namespace {
+
+// Scan codes of the printable ASCII characters 20h-7Eh on a US keyboard.
+constexpr uint8_t kPrintableScan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0..9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :..@
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A..M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N..Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [..`
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a..m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n..z
+    0x1A, 0x2B, 0x1B, 0x29,                                                                          // {..~
+};
+
+uint8_t letter_scan(int letter) { return kPrintableScan[(letter | 0x20) - 0x20]; }
+
+// Modifier bits of the xterm parameter (its value less one).
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+constexpr int kMeta = 8;
+
+// A key beyond the typewriter keys: its scan codes alone, with Shift,
+// with Ctrl and with Alt (0: the BIOS gives nothing for it).
+struct SpecialKey {
+    uint8_t plain, shift, ctrl, alt;
+};
+
+enum Special : uint8_t {
+    kUp,
+    kDown,
+    kRight,
+    kLeft,
+    kHome,
+    kEnd,
+    kPgUp,
+    kPgDn,
+    kIns,
+    kDel,
+    kCentre,
+    kF1,
+    kF2,
+    kF3,
+    kF4,
+    kF5,
+    kF6,
+    kF7,
+    kF8,
+    kF9,
+    kF10,
+    kF11,
+    kF12,
+    kShiftTab,
+};
+
+constexpr SpecialKey kSpecial[] = {
+    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D}, {0x4B, 0x4B, 0x73, 0x9B},
+    {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F}, {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1},
+    {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3}, {0x4C, 0x4C, 0x8F, 0x00}, {0x3B, 0x54, 0x5E, 0x68},
+    {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
+    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C}, {0x0F, 0x0F, 0x00, 0x00},
+};
+
+DecodeStatus key_event(InputEvent& event, uint8_t ch, uint8_t scan) {
+    event.kind = InputEvent::Kind::key;
+    event.key = KeyCode{ch, scan};
+    return DecodeStatus::event;
+}
+
+// `modifier` is the xterm parameter (1 or absent: none).
+DecodeStatus special_event(InputEvent& event, Special key, int modifier) {
+    const int bits = modifier > 1 ? modifier - 1 : 0;
+    const SpecialKey& codes = kSpecial[key];
+    uint8_t scan = codes.plain;
+    if (bits & (kAlt | kMeta)) {
+        scan = codes.alt;
+    } else if (bits & kCtrl) {
+        scan = codes.ctrl;
+    } else if (bits & kShift) {
+        scan = codes.shift;
+    }
+    if (scan == 0) return DecodeStatus::swallowed;
+    return key_event(event, 0x00, scan);
+}
+
+DecodeStatus mouse_event(InputEvent& event, MouseEvent::Action action, int button, int col, int row) {
+    event.kind = InputEvent::Kind::mouse;
+    event.mouse = MouseEvent{action, static_cast<uint8_t>(button), col, row};
+    return DecodeStatus::event;
+}
+
+// A single byte that is not Esc.
+DecodeStatus plain_byte(InputEvent& event, int b) {
+    switch (b) {
+        case 0x00:
+            return key_event(event, 0x00, 0x03);  // Ctrl+2
+        case 0x08:
+        case 0x7F:
+            return key_event(event, 0x08, 0x0E);  // Backspace
+        case 0x09:
+            return key_event(event, 0x09, 0x0F);
+        case 0x0D:
+            return key_event(event, 0x0D, 0x1C);
+        case 0x1C:
+            return key_event(event, 0x1C, 0x2B);  // Ctrl+Backslash
+        case 0x1D:
+            return key_event(event, 0x1D, 0x1B);  // Ctrl+]
+        case 0x1E:
+            return key_event(event, 0x1E, 0x07);  // Ctrl+6
+        case 0x1F:
+            return key_event(event, 0x1F, 0x0C);  // Ctrl+-
+        default:
+            break;
+    }
+    const auto byte = static_cast<uint8_t>(b);
+    if (b < 0x20) return key_event(event, byte, letter_scan(b + 0x40));
+    return key_event(event, byte, kPrintableScan[b - 0x20]);
+}
+
+// Alt with a letter or digit: ESC followed by it.
+bool alt_key(InputEvent& event, int b) {
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+        key_event(event, 0x00, letter_scan(b));
+        return true;
+    }
+    if (b >= '1' && b <= '9') {
+        key_event(event, 0x00, static_cast<uint8_t>(0x78 + (b - '1')));
+        return true;
+    }
+    if (b == '0') {
+        key_event(event, 0x00, 0x81);
+        return true;
+    }
+    return false;
+}
+
+// Bytes so far of a sequence that ran out: wait for more, or give up on it.
+DecodeStatus cut_short(InputBytes& in, size_t start, bool timed_out) {
+    if (timed_out) return DecodeStatus::swallowed;
+    in.pos = start;
+    return DecodeStatus::incomplete;
+}
+
+constexpr int kMaxParams = 4;
+
+struct Params {
+    int value[kMaxParams] = {};
+    int count = 0;
+    bool private_marker = false;  // '<', '=', '>' or '?' first
+    bool intermediate = false;
+    int at(int i, int fallback) const { return i < count && value[i] > 0 ? value[i] : fallback; }
+};
+
+enum class Scan : uint8_t { done, ran_out, broken };
+
+// Reads parameter and intermediate bytes up to the final byte of a control
+// sequence, which it returns in `final`.  A byte that cannot be part of a
+// sequence ends it, broken, and is left for the next decode.
+Scan scan_sequence(InputBytes& in, Params& params, int& final) {
+    bool first = true;
+    bool digits_only = true;
+    int current = -1;
+    for (;;) {
+        const int b = in.get();
+        if (b < 0) return Scan::ran_out;
+        if (b >= 0x30 && b <= 0x3F) {
+            if (b <= '9') {
+                if (current < 0) current = 0;
+                if (current < 100000) current = current * 10 + (b - '0');
+            } else if (b == ';' || b == ':') {
+                if (params.count < kMaxParams) params.value[params.count++] = current;
+                current = -1;
+            } else {
+                if (first) params.private_marker = true;
+                digits_only = false;
+            }
+        } else if (b >= 0x20 && b <= 0x2F) {
+            // rxvt ends shifted keys with '$' right after the number.
+            if (b == '$' && digits_only && !params.intermediate && current >= 0) {
+                if (params.count < kMaxParams) params.value[params.count++] = current;
+                final = b;
+                return Scan::done;
+            }
+            params.intermediate = true;
+            digits_only = false;
+        } else if (b >= 0x40 && b <= 0x7E) {
+            if (current >= 0 && params.count < kMaxParams) params.value[params.count++] = current;
+            final = b;
+            return Scan::done;
+        } else {
+            in.unget();
+            return Scan::broken;
+        }
+        first = false;
+    }
+}
+
+DecodeStatus tilde_key(InputEvent& event, int code, int modifier) {
+    switch (code) {
+        case 1:
+        case 7:
+            return special_event(event, kHome, modifier);
+        case 2:
+            return special_event(event, kIns, modifier);
+        case 3:
+            return special_event(event, kDel, modifier);
+        case 4:
+        case 8:
+            return special_event(event, kEnd, modifier);
+        case 5:
+            return special_event(event, kPgUp, modifier);
+        case 6:
+            return special_event(event, kPgDn, modifier);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return special_event(event, static_cast<Special>(kF1 + code - 11), modifier);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return special_event(event, static_cast<Special>(kF6 + code - 17), modifier);
+        case 23:
+            return special_event(event, kF11, modifier);
+        case 24:
+            return special_event(event, kF12, modifier);
+        default:
+            return DecodeStatus::swallowed;
+    }
+}
+
+// The finals shared by CSI and SS3: cursor keys, Home, End, the keypad's
+// centre and F1-F4.
+bool cursor_final(InputEvent& event, int final, int modifier, DecodeStatus& status) {
+    Special key;
+    switch (final) {
+        case 'A':
+            key = kUp;
+            break;
+        case 'B':
+            key = kDown;
+            break;
+        case 'C':
+            key = kRight;
+            break;
+        case 'D':
+            key = kLeft;
+            break;
+        case 'H':
+            key = kHome;
+            break;
+        case 'F':
+            key = kEnd;
+            break;
+        case 'E':
+            key = kCentre;
+            break;
+        case 'P':
+            key = kF1;
+            break;
+        case 'Q':
+            key = kF2;
+            break;
+        case 'R':
+            key = kF3;
+            break;
+        case 'S':
+            key = kF4;
+            break;
+        default:
+            return false;
+    }
+    status = special_event(event, key, modifier);
+    return true;
+}
+
+// rxvt's shifted (CSI) and controlled (SS3) cursor keys: a b c d.
+bool rxvt_cursor(InputEvent& event, int final, int modifier, DecodeStatus& status) {
+    if (final < 'a' || final > 'd') return false;
+    static constexpr Special kKeys[4] = {kUp, kDown, kRight, kLeft};
+    status = special_event(event, kKeys[final - 'a'], modifier);
+    return true;
+}
+
+DecodeStatus sgr_mouse(InputEvent& event, const Params& p, int final) {
+    if (p.count < 3 || p.value[0] < 0 || p.value[1] < 1 || p.value[2] < 1) return DecodeStatus::swallowed;
+    const int code = p.value[0];
+    const int col = p.value[1];
+    const int row = p.value[2];
+    const int button = code & 3;
+    if (code & 64) return mouse_event(event, MouseEvent::Action::motion, 0, col, row);  // the wheel
+    if (code & 32) {
+        // Motion with no button held says that all are up.
+        if (button == 3) return mouse_event(event, MouseEvent::Action::release_all, 0, col, row);
+        return mouse_event(event, MouseEvent::Action::motion, button, col, row);
+    }
+    if (button == 3) return mouse_event(event, MouseEvent::Action::release_all, 0, col, row);
+    const auto action = final == 'M' ? MouseEvent::Action::press : MouseEvent::Action::release;
+    return mouse_event(event, action, button, col, row);
+}
+
+DecodeStatus x10_mouse(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
+    int b[3];
+    for (int& v : b) {
+        v = in.get();
+        if (v < 0) return cut_short(in, start, timed_out);
+    }
+    if (b[0] < 32 || b[1] < 33 || b[2] < 33) return DecodeStatus::swallowed;
+    const int code = b[0] - 32;
+    const int col = b[1] - 32;
+    const int row = b[2] - 32;
+    const int button = code & 3;
+    if (code & 64) return mouse_event(event, MouseEvent::Action::motion, 0, col, row);
+    if (button == 3) return mouse_event(event, MouseEvent::Action::release_all, 0, col, row);
+    if (code & 32) return mouse_event(event, MouseEvent::Action::motion, button, col, row);
+    return mouse_event(event, MouseEvent::Action::press, button, col, row);
+}
+
+DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
+    const int first = in.get();
+    if (first < 0) return cut_short(in, start, timed_out);
+    if (first == '[') {
+        // The Linux console's F1-F5.
+        const int b = in.get();
+        if (b < 0) return cut_short(in, start, timed_out);
+        if (b >= 'A' && b <= 'E') return special_event(event, static_cast<Special>(kF1 + (b - 'A')), 1);
+        return DecodeStatus::swallowed;
+    }
+    if (first == 'M') return x10_mouse(in, start, timed_out, event);
+    in.unget();
+
+    Params p;
+    int final = 0;
+    switch (scan_sequence(in, p, final)) {
+        case Scan::ran_out:
+            return cut_short(in, start, timed_out);
+        case Scan::broken:
+            return DecodeStatus::swallowed;
+        case Scan::done:
+            break;
+    }
+    if (first == '<' && (final == 'M' || final == 'm')) return sgr_mouse(event, p, final);
+    if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
+
+    const int modifier = p.at(1, 1);
+    DecodeStatus status = DecodeStatus::swallowed;
+    if (cursor_final(event, final, modifier, status)) return status;
+    if (rxvt_cursor(event, final, kShift + 1, status)) return status;
+    switch (final) {
+        case '~':
+            return tilde_key(event, p.at(0, 0), modifier);
+        case '$':
+            return tilde_key(event, p.at(0, 0), kShift + 1);
+        case '^':
+            return tilde_key(event, p.at(0, 0), kCtrl + 1);
+        case '@':
+            return tilde_key(event, p.at(0, 0), kCtrl + kShift + 1);
+        case 'G':
+            return special_event(event, kCentre, modifier);
+        case 'Z':
+            return special_event(event, kShiftTab, 1);
+        default:
+            return DecodeStatus::swallowed;
+    }
+}
+
+// The keypad in application mode: ESC O and a letter per key.
+bool keypad_final(InputEvent& event, int final) {
+    static constexpr struct {
+        char final;
+        uint8_t ch, scan;
+    } kKeypad[] = {
+        {'p', '0', 0x52}, {'q', '1', 0x4F}, {'r', '2', 0x50}, {'s', '3', 0x51}, {'t', '4', 0x4B}, {'u', '5', 0x4C},
+        {'v', '6', 0x4D}, {'w', '7', 0x47}, {'x', '8', 0x48}, {'y', '9', 0x49}, {'n', '.', 0x53}, {'M', 0x0D, 0x1C},
+        {'k', '+', 0x4E}, {'m', '-', 0x4A}, {'j', '*', 0x37}, {'o', '/', 0x35}, {'X', '=', 0x0D}, {'l', ',', 0x33},
+    };
+    for (const auto& k : kKeypad) {
+        if (k.final == final) {
+            key_event(event, k.ch, k.scan);
+            return true;
+        }
+    }
+    return false;
+}
+
+DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
+    Params p;
+    int final = 0;
+    switch (scan_sequence(in, p, final)) {
+        case Scan::ran_out:
+            return cut_short(in, start, timed_out);
+        case Scan::broken:
+            return DecodeStatus::swallowed;
+        case Scan::done:
+            break;
+    }
+    if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
+    // Old xterms put the modifier as the only parameter: ESC O 5 P.
+    const int modifier = p.count > 0 ? p.at(p.count - 1, 1) : 1;
+    DecodeStatus status = DecodeStatus::swallowed;
+    if (cursor_final(event, final, modifier, status)) return status;
+    if (rxvt_cursor(event, final, kCtrl + 1, status)) return status;
+    if (keypad_final(event, final)) return DecodeStatus::event;
+    return DecodeStatus::swallowed;
+}
+
+DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
+    const int b = in.get();
+    if (b < 0) {
+        if (timed_out) return key_event(event, 0x1B, 0x01);
+        in.pos = start;
+        return DecodeStatus::incomplete;
+    }
+    if (b == '[') return decode_csi(in, start, timed_out, event);
+    if (b == 'O') return decode_ss3(in, start, timed_out, event);
+    if (alt_key(event, b)) return DecodeStatus::event;
+    // Anything else after Esc is a key of its own.
+    in.unget();
+    return key_event(event, 0x1B, 0x01);
+}
+
+// A character beyond ASCII, in UTF-8: the code page 437 byte that shows it.
+DecodeStatus decode_utf8(InputBytes& in, size_t start, int lead, bool timed_out, InputEvent& event) {
+    int more;
+    char32_t code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = static_cast<char32_t>(lead & 0x1F);
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        code = static_cast<char32_t>(lead & 0x0F);
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = static_cast<char32_t>(lead & 0x07);
+    } else {
+        return DecodeStatus::swallowed;
+    }
+    for (int i = 0; i < more; ++i) {
+        const int b = in.get();
+        if (b < 0) return cut_short(in, start, timed_out);
+        if ((b & 0xC0) != 0x80) {
+            in.unget();
+            return DecodeStatus::swallowed;
+        }
+        code = (code << 6) | static_cast<char32_t>(b & 0x3F);
+    }
+    const int byte = cp437_from_unicode(code);
+    if (byte < 0) return DecodeStatus::swallowed;
+    return key_event(event, static_cast<uint8_t>(byte), 0x00);
+}
+
+}  // namespace
+
+DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event) {
+    const size_t start = in.pos;
+    const int b = in.get();
+    if (b < 0) return DecodeStatus::empty;
+    if (b == 0x1B) return decode_escape(in, start, timed_out, event);
+    if (b >= 0x80) return decode_utf8(in, start, b, timed_out, event);
+    return plain_byte(event, b);
+}
+
+int esc_delay_ms(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return 25;
+    char* end = nullptr;
+    const long v = std::strtol(escdelay, &end, 10);
+    if (*end != '\0' || v < 0 || v > 10000) return 25;
+    return static_cast<int>(v);
+}
+
+void MouseSnapshot::apply(const MouseEvent& event) {
+    x = 8 * (event.col - 1);
+    y = 8 * (event.row - 1);
+    // The terminal counts left, middle, right; the driver's bits are left, right, middle.
+    static constexpr uint16_t kBit[3] = {1, 4, 2};
+    switch (event.action) {
+        case MouseEvent::Action::press:
+            if (event.button < 3) buttons = static_cast<uint16_t>(buttons | kBit[event.button]);
+            break;
+        case MouseEvent::Action::release:
+            if (event.button < 3) buttons = static_cast<uint16_t>(buttons & ~kBit[event.button]);
+            break;
+        case MouseEvent::Action::release_all:
+            buttons = 0;
+            break;
+        case MouseEvent::Action::motion:
+            break;
+    }
+}

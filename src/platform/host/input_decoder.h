@@ -1,0 +1,71 @@
+// The input decoder of the terminal host: the bytes a terminal sends for
+// keys and mouse reports, turned into what a PC's keyboard BIOS and mouse
+// driver would have seen.  Pure: it reads from a small get/unget source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The bytes read from the terminal and not yet decoded.
+struct InputBytes {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+
+    int get() { return pos < size ? data[pos++] : -1; }  // -1: nothing (yet)
+    void unget() { --pos; }
+};
+
+// A key as the BIOS gives it: character code and scan code of a US keyboard.
+struct KeyCode {
+    uint8_t ch;
+    uint8_t scan;
+    bool operator==(const KeyCode&) const = default;
+};
+
+// A mouse report, in the terminal's 1-based cells.
+struct MouseEvent {
+    enum class Action : uint8_t {
+        press,        // `button` went down
+        release,      // `button` went up
+        release_all,  // every button is up (X10 reports do not say which)
+        motion,       // the pointer moved; the buttons stay as they are
+    };
+    Action action;
+    uint8_t button;  // 0 left, 1 middle, 2 right (the terminal's numbering)
+    int col;
+    int row;
+    bool operator==(const MouseEvent&) const = default;
+};
+
+struct InputEvent {
+    enum class Kind : uint8_t { key, mouse };
+    Kind kind;
+    KeyCode key;
+    MouseEvent mouse;
+};
+
+enum class DecodeStatus : uint8_t {
+    event,       // `event` holds what the bytes meant
+    swallowed,   // bytes were taken that mean nothing here (an unknown sequence)
+    incomplete,  // the bytes may be the start of a sequence: nothing taken, wait for more
+    empty,       // no bytes
+};
+
+// Decodes the next event from `in`.  `timed_out` says that no more bytes
+// have come for the Esc delay: a lone Esc is then the Esc key, and a
+// sequence cut short is swallowed.
+DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event);
+
+// The Esc delay in milliseconds: ESCDELAY's value when set and valid, else 25.
+int esc_delay_ms(const char* escdelay);
+
+// The mouse driver's view of the reports so far: a button mask (bit 0 left,
+// bit 1 right, bit 2 middle) and the pointer's pixel position, the top-left
+// corner of its cell (x = 8(c-1), y = 8(r-1)).
+struct MouseSnapshot {
+    uint16_t buttons = 0;
+    int x = 0;
+    int y = 0;
+    void apply(const MouseEvent& event);
+};

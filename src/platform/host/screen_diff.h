@@ -1,0 +1,68 @@
+// The writer of the terminal host: turns the difference between the cells
+// the terminal was last sent and the cells the adapter now shows into the
+// bytes that bring the terminal up to date.  A pure function, so that its
+// output can be checked byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr int kScreenBytes = kScreenRows * kScreenCols * 2;
+
+// What colours the terminal takes.
+enum class ColourDepth : uint8_t {
+    ansi8,       // the eight ANSI colours: bright foregrounds by bold
+    ansi16,      // the sixteen ANSI colours (90-97 for bright)
+    palette256,  // the xterm 256-colour palette, nearest entry
+    rgb,         // 24-bit colour, the adapter's exact colours
+};
+
+struct RenderStyle {
+    ColourDepth depth = ColourDepth::rgb;
+    bool mono = false;  // the monochrome adapter's attribute rules, in the terminal's own colours
+};
+
+// The rendition of a terminal cell.
+struct Pen {
+    int8_t fg = -1;  // adapter colour 0-15, -1 the terminal's default
+    int8_t bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool underline = false;
+    bool reverse = false;
+    bool operator==(const Pen&) const = default;
+};
+
+// What the terminal is known to be in besides its cells.
+struct WriterState {
+    int row = -1;  // 0-based cursor position; -1 unknown
+    int col = -1;
+    bool pen_known = false;
+    Pen pen;
+};
+
+// How attribute byte `attr` looks on the terminal.
+Pen pen_for_attr(uint8_t attr, const RenderStyle& style);
+
+// The nearest entry (16-255) of the xterm 256-colour palette to adapter colour `colour` (0-15).
+int palette256_index(int colour);
+
+// The adapter's colour `colour` (0-15) as 0xRRGGBB.
+uint32_t adapter_rgb(int colour);
+
+// Appends to `out` what turns the terminal showing `sent` into one showing
+// `next` (both 80 x 25 character/attribute pairs): only the cells that
+// differ, with the shortest cursor moves and rendition changes.  `sent` null
+// means the terminal's cells are unknown and all are written.  Never lets the
+// terminal wrap or scroll: the cursor is moved explicitly after column 80.
+void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& style, WriterState& state,
+                 std::string& out);
+
+// Appends the shortest move of the cursor to (row, col), 0-based.
+void screen_move(WriterState& state, int row, int col, std::string& out);
+
+// Appends a reset of the rendition and an erase of the whole terminal screen
+// (also past 80 x 25), cursor at the top left.
+void screen_clear(WriterState& state, std::string& out);
