@@ -53,15 +53,10 @@ Outcome run_program(const std::function<void()>& body) {
     return outcome;
 }
 
-Machine& PcTest::m() {
-    if (!machine_) boot(config);
-    return *machine_;
-}
-
 void PcTest::boot(const MachineConfig& c) {
-    config = c;
+    config_ = c;
     machine_.reset();
-    machine_ = std::make_unique<Machine>(host, config);
+    machine_ = std::make_unique<Machine>(host, config_);
 }
 
 uint16_t PcTest::displayed_segment() {

@@ -41,12 +41,13 @@ Outcome run_program(const std::function<void()>& body);
 
 class PcTest : public ::testing::Test {
 protected:
-    // The machine is built on first use with config(); a test may call
-    // boot() itself with another adapter first.  The script can be filled
-    // in before or after.
-    Machine& m();
-    void boot(const MachineConfig& config);
-    bool booted() const { return machine_ != nullptr; }
+    // A colour machine without EGA is running when the test body starts;
+    // boot() replaces it by a fresh one on another adapter (the host and its
+    // script stay).  The script can be filled in before or after.
+    void SetUp() override { boot(configs::colour()); }
+    Machine& m() { return *machine_; }
+    void boot(const MachineConfig& c);
+    const MachineConfig& config() const { return config_; }
 
     // Cells of the displayed page, 1-based row and column.
     uint8_t char_at(int row, int col);
@@ -68,11 +69,11 @@ protected:
 
     ScriptedHost host;
     TempDir dir;
-    MachineConfig config = configs::colour();
 
 private:
     uint16_t displayed_segment();
     uint32_t cell_offset(int row, int col);
 
+    MachineConfig config_;
     std::unique_ptr<Machine> machine_;
 };

@@ -93,6 +93,9 @@ public:
     ScriptedHost& mouse_at_cell(uint16_t buttons, int row, int col);
     ScriptedHost& wait_ms(uint32_t ms);
 
+    // The tick count of the next machine built on this host.
+    void set_start_ticks(uint32_t ticks) { start_ticks_ = ticks; }
+
     bool script_done() const { return script_.empty(); }
     size_t events_left() const { return script_.size(); }
 
