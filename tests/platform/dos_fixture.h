@@ -1,0 +1,75 @@
+// A machine on the scripted host in a fresh temporary directory, with the
+// INT 21h calls the MS-DOS tests make, and a way to run a case as a user
+// without privileges.
+#pragma once
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/scripted_host.h"
+#include "platform/model/dos_kernel.h"
+#include "platform/model/machine.h"
+#include "platform/pc.h"
+#include "support/temp_dir.h"
+
+// Where the tests put the texts they pass to MS-DOS: below the heap, clear
+// of what MS-DOS keeps for itself and the run-time.
+constexpr uint16_t kTestSeg = 0x0900;
+
+class DosTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScriptedHost host;
+    Machine machine{host, MachineConfig{}};
+
+    // A text at 0900:off for DS:DX.
+    static void poke_text(uint16_t off, const std::string& text) {
+        std::memcpy(mk_fp(kTestSeg, off), text.c_str(), text.size() + 1);
+    }
+
+    static Regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+        Regs r{};
+        r.ax = ax;
+        r.bx = bx;
+        r.cx = cx;
+        r.dx = dx;
+        r.ds = kTestSeg;
+        r.es = kTestSeg;
+        int86(0x21, r, r);
+        return r;
+    }
+
+    static Regs int21_text(uint16_t ax, const std::string& text, uint16_t cx = 0) {
+        poke_text(0, text);
+        return int21(ax, 0, cx, 0);
+    }
+};
+
+// The temporary directory, open to every user, for a case run as another.
+inline void open_to_all(const std::filesystem::path& p) { ::chmod(p.c_str(), 0777); }
+
+// Runs `body` in a child process as a user without privileges: root turns
+// into nobody (65534) there; anyone else is already such a user.  Returns
+// the child's exit code (body's result), or nullopt when the child could
+// not be made.
+inline std::optional<int> run_unprivileged(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(200);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}

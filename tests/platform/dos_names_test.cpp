@@ -1,0 +1,70 @@
+// 8.3 names and the search template.
+#include "platform/model/dos_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DosNames, ValidNamesAreThoseOfEightDotThree) {
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"HOUSE.DWG", true},      {"house.dwg", true},   {"A", true},
+        {"ABCDEFGH.IJK", true},   {"A.B", true},         {"$$$.SCR", true},
+        {"A-B_C~1.~!@", true},    {"caf\xe9.dwg", true}, {"\xff\x80.\xa0", true},
+        {"ABCDEFGHI.DWG", false}, {"A.DWGX", false},     {"A.", false},
+        {".DWG", false},          {".", false},          {"..", false},
+        {"A.B.C", false},         {"", false},           {"A B.DWG", false},
+        {"A+B.DWG", false},       {"A,B", false},        {"A;B", false},
+        {"A=B", false},           {"A[B]", false},       {"A|B", false},
+        {"A\"B", false},          {"A*B", false},        {"A?B", false},
+        {"A<B>", false},          {"A:B", false},        {"A\\B", false},
+        {"A\x01", false},         {"A\x7f", false},      {"A\x1f.DWG", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dosname::valid_name(c.name), c.valid) << '"' << c.name << '"';
+}
+
+TEST(DosNames, TemplatesFollowTheRulesOfStarAndQuestionMark) {
+    struct Case {
+        const char* pattern;
+        const char* tmpl;
+    } cases[] = {
+        {"*.dwg", "????????DWG"},  {"*.*", "???????????"},     {"*", "????????   "},
+        {"a*.d*", "A???????D??"},  {"ab?.x", "AB?     X  "},   {"LONGERNAME.DWGX", "LONGERNADWG"},
+        {"*x.dwg", "????????DWG"}, {"h*e.dwg", "H???????DWG"}, {"", "           "},
+    };
+    for (const Case& c : cases) {
+        char tmpl[11];
+        dosname::make_template(c.pattern, tmpl);
+        EXPECT_EQ(std::string(tmpl, 11), c.tmpl) << c.pattern;
+    }
+}
+
+TEST(DosNames, MatchingIgnoresCaseAndQuestionMarksMatchThePadding) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.dwg", "house.DWG", true},
+        {"*.dwg", "HOUSE.dwg", true},
+        {"*.dwg", "house.dwf", false},
+        {"*.dwg", "house", false},
+        {"*", "house", true},
+        {"*", "house.dwg", false},
+        {"*.*", "house", true},
+        {"*.*", "h.d", true},
+        {"h?use.*", "HOUSE.BAK", true},
+        {"ho??.*", "HO.X", true},
+        {"ho??.*", "HOUSE.X", false},
+        {"?.?", "A", true},
+        {"caf\xe9.*", "CAF\xe9.DWG", true},
+        {"CAF\xc9.*", "caf\xe9.dwg", false},
+    };
+    for (const Case& c : cases) {
+        char tmpl[11];
+        dosname::make_template(c.pattern, tmpl);
+        EXPECT_EQ(dosname::template_matches(tmpl, c.name), c.match) << c.pattern << " vs " << c.name;
+    }
+}
