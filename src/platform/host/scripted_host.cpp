@@ -126,19 +126,19 @@ void ScriptedHost::idle(Machine& m, SyncPoint) {
 
 // Ends the waits that are over, then hands over one key event or mouse
 // report if nothing before it is still unread.
-bool ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
+void ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
     while (!script_.empty() && script_.front().kind == Event::Kind::wait) {
         if (!wait_started_) {
             wait_started_ = true;
             wait_until_ = now_ + script_.front().wait_ns;
         }
-        if (now_ < wait_until_) return false;
+        if (now_ < wait_until_) return;
         wait_started_ = false;
         script_.pop_front();
         ++delivered_;
         last_progress_ns_ = now_;
     }
-    if (script_.empty() || blocked(m)) return false;
+    if (script_.empty() || blocked(m)) return;
     const Event& e = script_.front();
     if (e.kind == Event::Kind::keys) {
         // Keys beyond the buffer's 15 are lost, as the BIOS loses them.
@@ -150,7 +150,6 @@ bool ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
     script_.pop_front();
     ++delivered_;
     last_progress_ns_ = now_;
-    return true;
 }
 
 bool ScriptedHost::blocked(Machine& m) const { return mouse_unread_ || m.key_waiting(); }

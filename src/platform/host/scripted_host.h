@@ -125,7 +125,7 @@ private:
         uint64_t wait_ns = 0;
     };
 
-    bool deliver_one(Machine& m, SyncPoint why);
+    void deliver_one(Machine& m, SyncPoint why);
     bool blocked(Machine& m) const;
     void check_patience();
 
