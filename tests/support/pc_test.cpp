@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/model/bda.h"
-#include "support/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace configs {
 
@@ -84,7 +84,10 @@ std::string PcTest::region_text(int top, int left, int rows, int cols) {
     std::string out;
     for (int r = top; r < top + rows; ++r) {
         if (r > top) out += '\n';
-        for (int c = left; c < left + cols; ++c) append_cp437(out, char_at(r, c));
+        for (int c = left; c < left + cols; ++c) {
+            char glyph[4];
+            out.append(glyph, cp437_to_utf8(char_at(r, c), glyph));
+        }
     }
     return out;
 }
