@@ -62,24 +62,16 @@ void append_bounded(char* path, const char* text) {
     path[used] = '\0';
 }
 
-// The file's name, cut at its first dot, after the current directory.  False
-// (and the chosen path left as it was) when the current directory cannot be
-// had: a bare name would name the wrong file once the CAD program starts in
-// the start-up directory.
-bool build_path(char* name) {
+}  // namespace
+
+void chooser_make_path(const char* dir, char* name) {
     char* dot = strchr(name, '.');
     if (dot != nullptr) *dot = '\0';
-
-    char dir[CURRENT_DIR_LIMIT];
-    if (!dos_current_dir(dir, CURRENT_DIR_LIMIT) || dir[0] == '\0') return false;
     chosen_path[0] = '\0';
     append_bounded(chosen_path, dir);
     if (strcmp(dir + 1, ":\\") != 0) append_bounded(chosen_path, "\\");
     append_bounded(chosen_path, name);
-    return true;
 }
-
-}  // namespace
 
 void chooser_show_names() {
     scr_fill(2, 2, GRID_ROWS, 78, ATTR_BODY, ' ');
@@ -159,12 +151,16 @@ void chooser_run() {
         DirEntry& entry = dir_table.entries[index];
         // With an empty list no position is valid and the pick ends on the
         // slot after the end marker: a select there only reads the list
-        // again, as does one on a file whose path cannot be built.
+        // again.
         if (entry.name[0] == '\0') continue;
         bool directory = (entry.attribute & DIR_ATTR_DIRECTORY) != 0;
         if (end_kind == END_SELECT && directory) dos_change_dir(entry.name);
         if (directory || end_kind == END_ALTERNATE) continue;
-        if (!build_path(entry.name)) continue;
+        // Without the current directory a bare name would name the wrong
+        // file, the CAD program starting in the start-up directory.
+        char dir[CURRENT_DIR_LIMIT];
+        if (!dos_current_dir(dir, CURRENT_DIR_LIMIT) || dir[0] == '\0') continue;
+        chooser_make_path(dir, entry.name);
         launch_args[1] = chosen_path;
         running = 0;
         break;
