@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/cp437.h"
+#include "platform/host/cp437.h"
 #include "toolkit_fixture.h"
 
 // Cells of rows row..row+height-1 and columns col..col+width-1, running on
@@ -62,7 +62,7 @@ protected:
             const auto first = expected.begin() + (r - 1) * 160;
             if (std::equal(first, first + 160, actual.begin() + (r - 1) * 160)) continue;
             std::string want;
-            for (int c = 0; c < 80; ++c) append_cp437(want, expected[static_cast<size_t>((r - 1) * 160 + c * 2)]);
+            for (int c = 0; c < 80; ++c) append_glyph(want, expected[static_cast<size_t>((r - 1) * 160 + c * 2)]);
             failure << "row " << r << " is   " << region_text(r, 1, 1, 80) << "\n"
                     << "       attrs " << region_attrs(r, 1, 1, 80) << "\n"
                     << "row " << r << " want " << want << "\n";
