@@ -199,7 +199,7 @@ TEST_F(DosSearch, InterleavedSearchesEachKeepTheirPlace) {
     set_dta(0x300);
     ASSERT_EQ(int21_text(0x4E00, "*.txt", 0x15).cflag, 0);
     std::vector<std::string> seen;
-    for (uint16_t off : {0x200, 0x300, 0x200, 0x300, 0x200, 0x300}) {
+    for (uint16_t off : std::initializer_list<uint16_t>{0x200, 0x300, 0x200, 0x300, 0x200, 0x300}) {
         set_dta(off);
         seen.push_back(entry(off).name);
         Regs r = int21(0x4F00, 0, 0x15, 0);

@@ -54,7 +54,7 @@ int to_host(const char* dos, Last last, std::string& host) {
     }
     if (*p == '\0') return ENOENT;
     host.clear();
-    if (is_separator(*p)) host = "/";
+    if (is_separator(*p)) host.push_back('/');
     while (*p != '\0') {
         while (is_separator(*p)) ++p;
         const char* start = p;
@@ -65,7 +65,7 @@ int to_host(const char* dos, Last last, std::string& host) {
         bool fold = *p != '\0' || last == Last::folded;
         append_component(host, name, fold);
     }
-    if (host.empty()) host = ".";
+    if (host.empty()) host.push_back('.');
     return 0;
 }
 

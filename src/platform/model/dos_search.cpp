@@ -93,9 +93,9 @@ int open_pattern_dir(const char* pattern, const char** name_part) {
     std::string dos_dir(pattern, cut);
     if (dos_dir.size() == 2 && dos_dir[1] == ':') {
         if (dosname::upper(dos_dir[0]) != 'C') return -ENODEV;
-        dir = ".";
+        dir.push_back('.');
     } else if (dos_dir.empty()) {
-        dir = ".";
+        dir.push_back('.');
     } else {
         int err = dospath::to_host(dos_dir.c_str(), dospath::Last::folded, dir);
         if (err != 0) return -err;
