@@ -174,8 +174,9 @@ TEST_F(MouseDriverTest, StateReadThatFindsNothingNewLetsTheHostSleep) {
 TEST_F(MouseDriverTest, ScriptedReportsAreEachSeenByAStateRead) {
     host.mouse(MOUSE_LEFT, 40, 24).mouse(MOUSE_NONE, 40, 24).mouse_at_cell(MOUSE_RIGHT, 4, 6);
     call33(0x0000);
-    // Many refresh points between the reads: still one report a read.
+    // Other refresh points leave the report for the program's next read.
     for (int i = 0; i < 100; ++i) inportb(0x3DA);
+    EXPECT_EQ(m().mouse_buttons(), MOUSE_NONE);
     Regs r = call33(0x0003);
     EXPECT_EQ(r.bx, MOUSE_LEFT);
     for (int i = 0; i < 100; ++i) inportb(0x3DA);

@@ -100,18 +100,12 @@ uint64_t ScriptedHost::clock_ns() {
 
 void ScriptedHost::sync(Machine& m, SyncPoint why) {
     ++syncs_;
-    // The program is about to read the report delivered last: let it see
-    // that one before the next comes.
-    if (why == SyncPoint::mouse_state && mouse_unread_) {
-        mouse_unread_ = false;
-        return;
-    }
     deliver_one(m, why);
 }
 
-void ScriptedHost::idle(Machine& m, SyncPoint) {
+void ScriptedHost::idle(Machine& m, SyncPoint why) {
     ++idles_;
-    if (!script_.empty() && script_.front().kind != Event::Kind::wait && !blocked(m)) return;
+    if (!script_.empty() && script_.front().kind != Event::Kind::wait && !blocked(m, why)) return;
     uint64_t until = now_ + kIdleNs;
     if (!script_.empty() && script_.front().kind == Event::Kind::wait) {
         if (!wait_started_) {
@@ -124,8 +118,8 @@ void ScriptedHost::idle(Machine& m, SyncPoint) {
     check_patience();
 }
 
-// Ends the waits that are over, then hands over one key event or mouse
-// report if nothing before it is still unread.
+// Ends the waits that are over, then hands over the next key event or
+// mouse report when it may come.
 void ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
     while (!script_.empty() && script_.front().kind == Event::Kind::wait) {
         if (!wait_started_) {
@@ -138,21 +132,24 @@ void ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
         ++delivered_;
         last_progress_ns_ = now_;
     }
-    if (script_.empty() || blocked(m)) return;
+    if (script_.empty() || blocked(m, why)) return;
     const Event& e = script_.front();
     if (e.kind == Event::Kind::keys) {
         // Keys beyond the buffer's 15 are lost, as the BIOS loses them.
         for (const BiosKey& k : e.keys) m.push_key(k);
     } else {
         m.mouse_report(e.buttons, e.x, e.y);
-        mouse_unread_ = m.mouse_present() && why != SyncPoint::mouse_state;
     }
     script_.pop_front();
     ++delivered_;
     last_progress_ns_ = now_;
 }
 
-bool ScriptedHost::blocked(Machine& m) const { return mouse_unread_ || m.key_waiting(); }
+bool ScriptedHost::blocked(Machine& m, SyncPoint why) const {
+    if (m.key_waiting()) return true;
+    const bool mouse_next = script_.front().kind == Event::Kind::mouse;
+    return mouse_next && m.mouse_present() && why != SyncPoint::mouse_state;
+}
 
 void ScriptedHost::check_patience() {
     if (!script_.empty() && script_.front().kind == Event::Kind::wait) {
@@ -166,7 +163,7 @@ void ScriptedHost::check_patience() {
     }
     const char* what = script_.front().kind == Event::Kind::keys ? "a key" : "a mouse report";
     throw ScriptExhausted("script event " + std::to_string(delivered_ + 1) + " (" + what +
-                          ") waited 30 s: the key before it is still in the buffer or the mouse state was not read");
+                          ") waited 30 s: a key is still in the buffer, or the program does not read the mouse");
 }
 
 long ScriptedHost::write_stream(uint16_t handle, const void* bytes, size_t count) {

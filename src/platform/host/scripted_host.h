@@ -80,9 +80,10 @@ public:
 
     // The script, delivered in order at the machine's sync points.  A key
     // goes into the BIOS buffer once it is empty, and the next event waits
-    // until the key has been taken.  A mouse report waits for the program
-    // to have read the one before.  A wait holds the rest back for that
-    // much virtual time.
+    // until the key has been taken.  A mouse report comes when the program
+    // next reads the mouse state (INT 33h 03h), so that read sees it; with
+    // no mouse driver it goes at once, to nobody.  A wait holds the rest
+    // back for that much virtual time.
     ScriptedHost& key(BiosKey k);
     ScriptedHost& keys(std::initializer_list<BiosKey> ks);
     ScriptedHost& type(std::string_view text);  // one key a character
@@ -126,7 +127,7 @@ private:
     };
 
     void deliver_one(Machine& m, SyncPoint why);
-    bool blocked(Machine& m) const;
+    bool blocked(Machine& m, SyncPoint why) const;
     void check_patience();
 
     uint32_t start_ticks_;
@@ -136,7 +137,6 @@ private:
     size_t delivered_ = 0;
     bool wait_started_ = false;
     uint64_t wait_until_ = 0;
-    bool mouse_unread_ = false;
     uint64_t last_progress_ns_ = 0;
     std::string out_, err_;
     int speaker_count_ = 0;
