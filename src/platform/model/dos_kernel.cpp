@@ -20,6 +20,7 @@ struct DosKernel::State {
     uint16_t dta_off = kDefaultDtaOff;
     dossearch::Searches searches;
     dosfiles::Handles handles;
+    std::vector<uint8_t> drive_selects;
 };
 
 DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
@@ -29,6 +30,8 @@ DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
 }
 
 DosKernel::~DosKernel() { delete s_; }
+
+const std::vector<uint8_t>& DosKernel::drive_selects() const { return s_->drive_selects; }
 
 namespace {
 
@@ -64,7 +67,8 @@ void DosKernel::int21(Regs& r) {
             set_al(r, m_.keyboard_status() ? 0xFF : 0x00);
             return;
         case 0x0E:  // select drive: C: is the only drive with a disk and stays current
-            set_al(r, kDriveCount);
+            s_->drive_selects.push_back(reg_lo(r.dx));
+            set_al(r, m_.config().drive_letters);
             return;
         case 0x19:  // current drive
             set_al(r, kDriveC);

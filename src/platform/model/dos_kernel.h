@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -23,7 +24,6 @@ public:
     static constexpr uint16_t kTransferBytes = 0x0400;
     static constexpr uint32_t kReservedEnd = (uint32_t{kTransferSeg} << 4) + kTransferBytes;
 
-    static constexpr uint8_t kDriveCount = 5;  // A: to E:
     static constexpr uint8_t kDriveC = 2;
 
     explicit DosKernel(Machine& m);
@@ -33,6 +33,9 @@ public:
 
     // INT 21h with the registers of the call; results left in `r`.
     void int21(Regs& r);
+
+    // For tests: the drive of every select-drive call (0Eh), in order.
+    const std::vector<uint8_t>& drive_selects() const;
 
 private:
     struct State;

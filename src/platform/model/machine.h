@@ -18,6 +18,7 @@ struct MachineConfig {
     bool ega_bios = false;          // an EGA/VGA BIOS answers INT 10h AH=12h BL=10h
     bool mouse_driver = true;       // INT 33h is answered
     uint32_t heap_bytes = 0x60000;  // the program's heap in conventional memory
+    uint8_t drive_letters = 5;      // MS-DOS's last-drive setting: A: to E:
 };
 
 struct PortWrite {
