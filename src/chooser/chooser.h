@@ -9,8 +9,9 @@ constexpr uint16_t CHOSEN_PATH_SIZE = 141;
 extern char chosen_path[CHOSEN_PATH_SIZE];
 
 void chooser_run();
-// The chosen path from a current directory text, not empty (such as C:\DRAW, or C:\ at
-// a root) and a listed file's name, which is cut at its first dot in place.
+// The chosen path from a current directory text, not empty (such as
+// C:\DRAW, or C:\ at a root) and a listed file's name, which is cut at its
+// first dot in place.
 void chooser_make_path(const char* dir, char* name);
 void chooser_show_names();
 int16_t chooser_pick(int16_t* end_kind);
