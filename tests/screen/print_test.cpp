@@ -9,12 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/cp437.h"
 #include "screen/fill.h"
 #include "screen/window_stack.h"
-#include "support/cp437.h"
 #include "support/pc_test.h"
 
 namespace {
+
+// Bytes of code page 437 as their glyphs in UTF-8, as the screen pictures show them.
+std::string glyphs(const std::string& bytes) {
+    std::string out;
+    for (char b : bytes) {
+        char utf8[4];
+        out.append(utf8, cp437_to_utf8(static_cast<uint8_t>(b), utf8));
+    }
+    return out;
+}
 
 constexpr uint8_t BACKGROUND = 0x07;
 
@@ -47,7 +57,7 @@ TEST_F(PrintTest, PrintAtWorksOutControlCharactersInTheirOrder) {
         int cursor_row, cursor_col;
         std::vector<std::string> rows_4_to_7;
     };
-    const std::string lf = cp437_to_utf8("\x0A");
+    const std::string lf = glyphs("\x0A");
     const std::vector<Case> cases = {
         {"hello",
          5,
@@ -132,10 +142,10 @@ TEST_F(PrintTest, PrintAtWorksOutControlCharactersInTheirOrder) {
     for (const Case& c : cases) {
         clear();
         const int16_t result = win_print_at(c.row, c.col, 0x1E, "%s", c.text);
-        EXPECT_EQ(result, c.result) << cp437_to_utf8(c.text);
-        EXPECT_EQ(rows(4, 4), c.rows_4_to_7) << cp437_to_utf8(c.text);
-        EXPECT_EQ(cursor_row(), c.cursor_row) << cp437_to_utf8(c.text);
-        EXPECT_EQ(cursor_col(), c.cursor_col) << cp437_to_utf8(c.text);
+        EXPECT_EQ(result, c.result) << glyphs(c.text);
+        EXPECT_EQ(rows(4, 4), c.rows_4_to_7) << glyphs(c.text);
+        EXPECT_EQ(cursor_row(), c.cursor_row) << glyphs(c.text);
+        EXPECT_EQ(cursor_col(), c.cursor_col) << glyphs(c.text);
     }
 }
 
@@ -203,7 +213,7 @@ TEST_F(PrintTest, PrintLineWritesRowsDownwardsWithoutMovingTheCursor) {
     win_print_line(0x1E, "t\two\n");  // no control character is worked out
     win_print_line(0x1E, "three");
     EXPECT_EQ(region_text(4, 1, 1, 6), "..one.");
-    EXPECT_EQ(region_text(5, 1, 1, 8), ".." + cp437_to_utf8("t\two\n") + ".");
+    EXPECT_EQ(region_text(5, 1, 1, 8), ".." + glyphs("t\two\n") + ".");
     EXPECT_EQ(region_text(6, 1, 1, 8), "..three.");
     EXPECT_EQ(window_stack.cursor_row, 7);
     EXPECT_EQ(window_stack.cursor_col, 3);
