@@ -1,0 +1,198 @@
+// Borrowing the user's screen, cursor, drive and directory and giving them
+// back, the screen through the dissolve.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "launcher/launcher_fixture.h"
+#include "launcher/script.h"
+#include "screen/window_stack.h"
+
+namespace {
+
+using UserStateTest = LauncherTest;
+
+// The dissolve's order as the generator gives it: the cell of each step
+// whose index names one, first visits only.
+std::vector<int> dissolve_order(int* steps_on_screen) {
+    uint32_t state = 1;
+    std::vector<int> order;
+    std::set<int> seen;
+    *steps_on_screen = 0;
+    for (int step = 0; step < 2500; ++step) {
+        state = state * 214013u + 2531011u;
+        const int index = static_cast<int>((state >> 16) & 0x7FFF) / 16;
+        if (index >= 2000) continue;
+        ++*steps_on_screen;
+        if (seen.insert(index).second) order.push_back(index);
+    }
+    return order;
+}
+
+void set_cursor(int row, int col, uint16_t shape) {
+    Regs r{};
+    r.ax = 0x0200;
+    r.dx = static_cast<uint16_t>(((row - 1) << 8) | (col - 1));
+    int86(0x10, r, r);
+    r = Regs{};
+    r.ax = 0x0100;
+    r.cx = shape;
+    int86(0x10, r, r);
+}
+
+int open_descriptors() {
+    int n = 0;
+    DIR* d = ::opendir("/proc/self/fd");
+    while (::readdir(d) != nullptr) ++n;
+    ::closedir(d);
+    return n;
+}
+
+TEST_F(UserStateTest, TheGeneratorStartsWithItsKnownValues) {
+    for (int expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(dissolve_next(), expected);
+    int on_screen = 0;
+    EXPECT_EQ(dissolve_order(&on_screen).size(), 1423u);
+    EXPECT_EQ(on_screen, 2445);
+}
+
+TEST_F(UserStateTest, CaptureSavesTheUsersSettingAndPreparesTheLaunchers) {
+    fill_user_screen();
+    set_cursor(10, 5, 0x0607);
+    const std::string user_screen = whole_screen();
+    dir.make_dir("WORK");
+    ASSERT_TRUE(dos_change_dir("WORK"));
+
+    state_capture();
+
+    EXPECT_EQ(user_state.saved_row, 10);
+    EXPECT_EQ(user_state.saved_col, 5);
+    EXPECT_EQ(user_state.saved_shape, 0x0607);
+    EXPECT_EQ(user_state.saved_drive, 2);
+    EXPECT_EQ(std::string(user_state.saved_dir), dos_path(dir.path() / "WORK"));
+    EXPECT_EQ(user_state.saved_screen[0], '!' + 7);
+    EXPECT_EQ(user_state.saved_screen[1], 0x02);
+    EXPECT_EQ(user_state.saved_screen[3998], '!' + (25 * 7 + 79) % 90);
+    EXPECT_EQ(m().cursor_shape(), 0x2000) << "the cursor is hidden";
+    for (int row = 1; row <= 25; ++row) {
+        ASSERT_EQ(region_text(row, 1, 1, 80), std::string(80, ' ')) << row;
+        ASSERT_EQ(region_attrs(row, 1, 1, 80), region_attrs(1, 1, 1, 80)) << row;
+    }
+    EXPECT_EQ(attr_at(1, 1), 0x7F);
+    EXPECT_EQ(window_stack.top, 0);
+    EXPECT_EQ(window_stack.explode_on, 1);
+    m().mouse_report(MOUSE_NONE, 900, 900);
+    EXPECT_EQ(m().mouse_x(), 632) << "the pointer stays on the cells";
+    EXPECT_EQ(m().mouse_y(), 192);
+
+    state_restore();
+    EXPECT_EQ(whole_screen(), user_screen);
+}
+
+TEST_F(UserStateTest, RestoreGivesBackDirectoryCursorAndScreen) {
+    struct Case {
+        const char* name;
+        uint16_t shape;
+    };
+    for (const Case& c : {Case{"underline", 0x0607}, Case{"hidden", 0x2000}, Case{"block", 0x000D}}) {
+        SCOPED_TRACE(c.name);
+        fill_user_screen();
+        set_cursor(20, 70, c.shape);
+        const std::string user_screen = whole_screen();
+        state_capture();
+        dir.make_dir("DRAW/PARTS");
+        ASSERT_TRUE(dos_change_dir("DRAW\\PARTS"));
+        set_cursor(3, 3, 0x0607);
+
+        state_restore();
+
+        EXPECT_EQ(std::filesystem::current_path(), dir.path());
+        EXPECT_EQ(m().cursor_row(), 19);
+        EXPECT_EQ(m().cursor_col(), 69);
+        EXPECT_EQ(m().cursor_shape(), c.shape);
+        EXPECT_EQ(whole_screen(), user_screen);
+    }
+}
+
+TEST_F(UserStateTest, RestoreClosesTheOpenTaskScript) {
+    state_capture();
+    const int before = open_descriptors();
+    DosFile* file = script_open();
+    uint16_t error = 0;
+    ASSERT_TRUE(dos_fprintf(file, &error, "%d\n", 3));
+    ASSERT_GT(open_descriptors(), before);
+    state_restore();
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(dir.read_file("$$$.scr"), "3\r\n");
+}
+
+TEST_F(UserStateTest, OnAMonochromeDisplayTheBufferAtB000IsSavedAndGivenBack) {
+    boot(configs::mono());
+    fill_user_screen();
+    const std::string user_screen = whole_screen();
+    ASSERT_EQ(char_at(0xB000, 1, 1), '!' + 7);
+    state_capture();
+    EXPECT_EQ(user_state.saved_screen[0], '!' + 7);
+    EXPECT_EQ(char_at(0xB000, 1, 1), ' ');
+    state_restore();
+    EXPECT_EQ(whole_screen(), user_screen);
+}
+
+// Records, at every look at the adapter's status port, which cells of the
+// displayed page have changed since the last look.
+class WatchingHost : public ScriptedHost {
+public:
+    void sync(Machine& m, SyncPoint why) override {
+        if (watching) look(m);
+        ScriptedHost::sync(m, why);
+    }
+    void look(Machine& m) {
+        const uint8_t* page = m.displayed_page();
+        if (std::memcmp(page, last, sizeof last) == 0) return;
+        for (int i = 0; i < 2000; ++i) {
+            if (std::memcmp(page + 2 * i, last + 2 * i, 2) != 0) changes.push_back(i);
+        }
+        std::memcpy(last, page, sizeof last);
+    }
+    bool watching = false;
+    uint8_t last[4000] = {};
+    std::vector<int> changes;
+};
+
+TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
+    WatchingHost watcher;
+    Machine machine(watcher, configs::colour());  // snow avoidance: one status look a cell
+    uint8_t* page = machine.at(0xB800, 0);
+    std::vector<uint8_t> user(4000);
+    for (int i = 0; i < 2000; ++i) {
+        user[2 * i] = static_cast<uint8_t>('A' + i % 26);
+        user[2 * i + 1] = static_cast<uint8_t>(0x01 + i % 0x70);
+    }
+    // Blinking bright white on the first cell the dissolve brings back: a
+    // wrong attribute there would show as a second change of the cell.
+    user[2 * 2 + 1] = 0x8F;
+    std::memcpy(page, user.data(), user.size());
+    // The page's bytes past the 2000 cells, where steps 2000-2047 would land.
+    std::memset(page + 4000, 0xA5, 96);
+
+    state_capture();
+    std::memcpy(watcher.last, machine.displayed_page(), sizeof watcher.last);
+    watcher.watching = true;
+    state_restore();
+    watcher.look(machine);
+
+    int on_screen = 0;
+    const std::vector<int> expected = dissolve_order(&on_screen);
+    ASSERT_EQ(watcher.changes.size(), 2000u) << "every cell changes once, and only once";
+    EXPECT_EQ(std::vector<int>(watcher.changes.begin(), watcher.changes.begin() + 3), (std::vector<int>{2, 1154, 395}));
+    EXPECT_EQ(std::vector<int>(watcher.changes.begin(), watcher.changes.begin() + 1423), expected);
+    EXPECT_TRUE(std::is_sorted(watcher.changes.begin() + 1423, watcher.changes.end()))
+        << "the cells the dissolve missed come back with the full copy, in order";
+    EXPECT_EQ(std::memcmp(machine.displayed_page(), user.data(), user.size()), 0);
+    EXPECT_EQ(std::count(page + 4000, page + 4096, 0xA5), 96) << "steps 2000-2047 touch nothing";
+}
+
+}  // namespace
