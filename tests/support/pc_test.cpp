@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/model/bda.h"
 #include "platform/host/cp437.h"
+#include "platform/model/bda.h"
 
 namespace configs {
 
