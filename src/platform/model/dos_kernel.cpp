@@ -15,6 +15,8 @@
 #include "platform/model/dos_search.h"
 #include "platform/model/machine.h"
 
+static_assert(DosKernel::kReservedEnd <= Machine::kHeapBase, "the heap would take what MS-DOS keeps");
+
 struct DosKernel::State {
     uint16_t dta_seg = kPrefixSeg;
     uint16_t dta_off = kDefaultDtaOff;
