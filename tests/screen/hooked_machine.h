@@ -15,6 +15,7 @@
 
 class HookedHost : public ScriptedHost {
 public:
+    using ScriptedHost::ScriptedHost;
     std::function<void(Machine&, SyncPoint)> on_sync;
 
     void sync(Machine& m, SyncPoint why) override {

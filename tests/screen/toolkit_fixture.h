@@ -1,5 +1,6 @@
 // A machine with the screen toolkit started on it, as the program's start-up
-// leaves it: the adapter detected, the window stack empty.
+// leaves it: the adapter detected, the window stack empty with the whole
+// screen as its entry 0, explode off.
 #pragma once
 
 #include <string>
@@ -20,8 +21,8 @@ class ToolkitTest : public PcTest {
 protected:
     void start(const MachineConfig& c) {
         boot(c);
-        scr_detect_adapter();
         window_stack = WindowStack{{}, {}, 0, 0, 0, SHADOW_NONE, 0, 11};
+        win_init(0x07, 0);
     }
 
     // Every cell different from its neighbours, so that a cell moved or
@@ -47,17 +48,17 @@ protected:
         }
         return cells;
     }
-
-    // The first cells that differ between two screens, as "(row, col)".
-    static std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-        std::string out;
-        int shown = 0;
-        for (size_t i = 0; i + 1 < a.size() && i + 1 < b.size() && shown < 8; i += 2) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-                out += "(" + std::to_string(i / 160 + 1) + ", " + std::to_string(i / 2 % 80 + 1) + ") ";
-                ++shown;
-            }
-        }
-        return out;
-    }
 };
+
+// The first cells that differ between two screens, as "(row, col)".
+inline std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::string out;
+    int shown = 0;
+    for (size_t i = 0; i + 1 < a.size() && i + 1 < b.size() && shown < 8; i += 2) {
+        if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+            out += "(" + std::to_string(i / 160 + 1) + ", " + std::to_string(i / 2 % 80 + 1) + ") ";
+            ++shown;
+        }
+    }
+    return out;
+}
