@@ -41,27 +41,21 @@ void launch_main() {
             dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
             dos_exit(0);
         }
-        switch (task_choice) {
-            case 0:
-                state_restore();
-                dos_exit(0);
-            case 1:
-            case 5:
-            case 6:
-            case 7:
+        if (task_choice == 0) {
+            state_restore();
+            dos_exit(0);
+        }
+        // A row 10-18 (F10, the right or a middle button) is no task: the
+        // menu is shown again.
+        if (task_choice > 0 && task_choice < TASK_COUNT) {
+            if (task_table[task_choice].needs_drawing == 0) {
                 write_task_script(nullptr);
                 running = 0;
-                break;
-            case 2:
-            case 3:
-            case 4:
-            case 8:
+            } else {
                 task_pattern = DRAWING_PATTERN;
                 chooser_run();
                 if (running < 1) write_task_script(launch_args[1]);
-                break;
-            default:  // F10, the right or a middle button: the menu again
-                break;
+            }
         }
     }
     launch_cad();
