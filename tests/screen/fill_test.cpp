@@ -68,7 +68,7 @@ TEST_P(FillTest, ChangesExactlyTheCellsItShould) {
         SCOPED_TRACE(c.name);
         start(GetParam().config);
         paint_pattern();
-        const std::vector<uint8_t> expected = apply(screen(), c.changes);
+        const std::vector<uint8_t> expected = with_changes(screen(), c.changes);
         c.act();
         EXPECT_TRUE(screen_is(expected));
     }

@@ -23,7 +23,7 @@ struct TextChange {
     int attr;
 };
 
-inline std::vector<uint8_t> apply(std::vector<uint8_t> cells, const std::vector<Change>& changes) {
+inline std::vector<uint8_t> with_changes(std::vector<uint8_t> cells, const std::vector<Change>& changes) {
     for (const Change& c : changes) {
         for (int r = 0; r < c.height; ++r) {
             for (int i = 0; i < c.width; ++i) {
@@ -37,7 +37,7 @@ inline std::vector<uint8_t> apply(std::vector<uint8_t> cells, const std::vector<
     return cells;
 }
 
-inline std::vector<uint8_t> apply(std::vector<uint8_t> cells, const std::vector<TextChange>& texts) {
+inline std::vector<uint8_t> with_changes(std::vector<uint8_t> cells, const std::vector<TextChange>& texts) {
     for (const TextChange& t : texts) {
         for (size_t i = 0; i < t.text.size(); ++i) {
             const size_t at = (static_cast<size_t>((t.row - 1) * 80 + (t.col - 1)) + i) * 2;

@@ -34,7 +34,7 @@ TEST_F(WindowTest, InitSetsTheFullScreenEntryAndClears) {
     EXPECT_EQ(e.frame_attr, 0x7F);
     EXPECT_EQ(e.style, 0);
     EXPECT_EQ(e.shadow, 0);
-    EXPECT_TRUE(screen_is(apply(screen(), {{1, 1, 25, 80, ' ', 0x7F}})));
+    EXPECT_TRUE(screen_is(with_changes(screen(), {{1, 1, 25, 80, ' ', 0x7F}})));
     EXPECT_EQ(region_attrs(25, 79, 1, 2), "7F 7F");
 
     paint_pattern();
@@ -59,7 +59,7 @@ TEST_F(WindowTest, TitleBoxWithShadowDownRight) {
                                        "╗\n║" + std::string(48, ' ') + "║\n║" + std::string(48, ' ') + "║");
     EXPECT_EQ(region_text(21, 15, 1, 1) + region_text(21, 64, 1, 1), "╚╝");
     std::vector<uint8_t> expected =
-        apply(before, {{2, 15, 20, 50, -1, 0x4F}, {3, 65, 19, 2, ' ', 0x00}, {22, 17, 1, 50, ' ', 0x00}});
+        with_changes(before, {{2, 15, 20, 50, -1, 0x4F}, {3, 65, 19, 2, ' ', 0x00}, {22, 17, 1, 50, ' ', 0x00}});
     // Characters of the frame and body as drawn; the rest is the shadow.
     for (int r = 2; r <= 21; ++r) {
         for (int c = 15; c <= 64; ++c) {
@@ -107,7 +107,7 @@ TEST_F(WindowTest, ShadowKindsAndTheirSaveRectangles) {
         const std::vector<uint8_t> before = screen();
         window_stack.next_shadow = c.kind;
         win_open(11, 20, 5, 10, 0x17, 0x1F, FRAME_SINGLE);
-        std::vector<uint8_t> expected = apply(before, c.shadow);
+        std::vector<uint8_t> expected = with_changes(before, c.shadow);
         // The window itself, as drawn.
         for (int r = 11; r <= 15; ++r) {
             for (int col = 20; col <= 29; ++col) {
@@ -123,7 +123,7 @@ TEST_F(WindowTest, ShadowKindsAndTheirSaveRectangles) {
         // What the window saved, without the window on top, is what comes back.
         scr_fill(1, 1, 25, 80, 0x07, '.');
         win_close();
-        std::vector<uint8_t> after = apply(std::vector<uint8_t>(4000), {{1, 1, 25, 80, '.', 0x07}});
+        std::vector<uint8_t> after = with_changes(std::vector<uint8_t>(4000), {{1, 1, 25, 80, '.', 0x07}});
         const int top = (c.kind == SHADOW_UP_LEFT || c.kind == SHADOW_UP_RIGHT) ? 10 : 11;
         const int left = (c.kind == SHADOW_UP_LEFT || c.kind == SHADOW_DOWN_LEFT) ? 18 : 20;
         const int rows = c.save_cells == 72 ? 6 : 5;
@@ -167,7 +167,7 @@ TEST_F(WindowTest, StyleZeroIsAllBody) {
     paint_pattern();
     const std::vector<uint8_t> before = screen();
     win_open(5, 5, 3, 4, 0x2A, 0x4E, FRAME_NONE);
-    EXPECT_TRUE(screen_is(apply(before, {{5, 5, 3, 4, ' ', 0x2A}})));
+    EXPECT_TRUE(screen_is(with_changes(before, {{5, 5, 3, 4, ' ', 0x2A}})));
     cursor_is(5, 5);
 }
 
@@ -184,8 +184,8 @@ TEST_F(WindowTest, TooSmallForAFrameStillPushedSavedAndShadowed) {
             win_open(10, 10, c.height, c.width, 0x17, 0x1F, FRAME_DOUBLE);
             EXPECT_EQ(window_stack.top, 1);
             // Only the shadow strips: side rows 11.., the strip below.
-            EXPECT_TRUE(screen_is(
-                apply(before, {{11, 10 + c.width, c.height - 1, 2, ' ', 0}, {10 + c.height, 12, 1, c.width, ' ', 0}})));
+            EXPECT_TRUE(screen_is(with_changes(
+                before, {{11, 10 + c.width, c.height - 1, 2, ' ', 0}, {10 + c.height, 12, 1, c.width, ' ', 0}})));
             win_close();
             EXPECT_TRUE(screen_is(before));
         }

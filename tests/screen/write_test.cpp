@@ -62,7 +62,7 @@ TEST_P(WriteTest, WritesExactlyTheText) {
         SCOPED_TRACE(c.name);
         start(GetParam().config);
         paint_pattern();
-        const std::vector<uint8_t> expected = apply(screen(), c.texts);
+        const std::vector<uint8_t> expected = with_changes(screen(), c.texts);
         c.act();
         EXPECT_TRUE(screen_is(expected));
     }
@@ -92,7 +92,7 @@ TEST_P(WriteTest, SaveThenRestoreGivesTheScreenBack) {
         EXPECT_TRUE(screen_is(before)) << "saving changed the screen";
         scr_fill(1, 1, 25, 80, 0x07, ' ');
         scr_restore_rect(r.row, r.col, r.height, r.width, buffer.data());
-        const std::vector<uint8_t> blank = apply(std::vector<uint8_t>(4000, 0), {{1, 1, 25, 80, ' ', 0x07}});
+        const std::vector<uint8_t> blank = with_changes(std::vector<uint8_t>(4000, 0), {{1, 1, 25, 80, ' ', 0x07}});
         std::vector<uint8_t> expected = blank;
         for (int i = 0; i < r.height; ++i) {
             for (int j = 0; j < r.width; ++j) {
