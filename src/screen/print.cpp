@@ -21,9 +21,9 @@ constexpr int16_t TAB_ADVANCE = 8;
 
 int16_t text_length(const char* text) { return static_cast<int16_t>(strlen(text)); }
 
-// Puts a character before `index` in a full work buffer's worth of text:
-// what would pass the buffer's last text byte is cut off, so tabs near the
-// end lose their spaces, never the buffer's end mark.
+// Puts a character before `index`.  In a full work buffer the last
+// character falls off instead, so a tab near the end loses spaces (and
+// what follows it), never the buffer's end mark.
 void insert_bounded(char* text, int16_t index, char character) {
     const int16_t length = text_length(text);
     if (length < MAX_TEXT) {

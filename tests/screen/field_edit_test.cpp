@@ -333,6 +333,25 @@ TEST_F(FieldEditTest, TheInitialTextIsNotChanged) {
     EXPECT_STREQ(initial, "HELLO");
 }
 
+TEST_F(FieldEditTest, TextsAndFieldsBeyondTheirBoundsTouchNothingElse) {
+    // An initial text longer than the field leaves no cell for the pad: the
+    // row after the text keeps what it had.
+    Field narrow;
+    narrow.initial = "ABCDEFGH";
+    narrow.width = 5;
+    const Result r = edit(narrow, {k('x'), end, k('y'), enter});
+    EXPECT_EQ(r.text, "ABCDEFGH") << "no character fits, so nothing changes";
+    EXPECT_EQ(row_text(ROW, COL, 10), "ABCDEFGH##");
+    EXPECT_EQ(row_text(ROW + 1, 1, 80), std::string(80, '#'));
+
+    // A field wider than the 255-character work text stops growing there.
+    Field wide;
+    wide.initial = "";
+    wide.width = 300;
+    for (int i = 0; i < 260; ++i) host.key(k('a'));
+    EXPECT_EQ(edit(wide, {enter}).text, std::string(255, 'a'));
+}
+
 TEST(FieldCharOk, Classes) {
     struct Case {
         uint8_t c;
