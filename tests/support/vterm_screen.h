@@ -108,6 +108,13 @@ public:
         return s;
     }
 
+    // The number of characters in UTF-8 text.
+    static size_t glyph_count(const std::string& utf8) {
+        size_t n = 0;
+        for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+        return n;
+    }
+
     static void append_utf8(std::string& s, char32_t c) {
         if (c < 0x80) {
             s += static_cast<char>(c);

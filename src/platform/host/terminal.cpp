@@ -1,0 +1,331 @@
+#include "platform/host/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/terminal_caps.h"
+
+namespace {
+
+// Everything here may be touched by a signal handler, so it is plain data
+// filled before the handlers are installed.
+struct Sequence {
+    char bytes[256];
+    size_t size;
+};
+
+struct TerminalState {
+    int fd = -1;
+    int wake[2] = {-1, -1};
+    termios saved{};
+    TerminalCaps caps;
+    std::string style_format;  // terminfo Ss
+    Sequence enter{};
+    Sequence leave{};        // up to the cursor's style
+    Sequence style_reset{};  // terminfo Se, sent only if a style was set
+    Sequence leave_rest{};
+    volatile sig_atomic_t style_used = 0;
+    volatile sig_atomic_t active = 0;
+    volatile sig_atomic_t events = 0;
+    bool handlers_installed = false;
+};
+
+TerminalState g_term;
+
+// Signals the terminal host handles, and which of them end the process.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+std::string capability(const char* name, const char* fallback) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return fallback;
+    return s;
+}
+
+void set_sequence(Sequence& seq, const std::string& s) {
+    seq.size = s.size() < sizeof seq.bytes ? s.size() : sizeof seq.bytes;
+    std::memcpy(seq.bytes, s.data(), seq.size);
+}
+
+// write(2) to the end, waiting out a full output queue; async-signal-safe.
+bool write_fully(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && errno == EAGAIN) {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void wake_up() {
+    const char b = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(g_term.wake[1], &b, 1);
+}
+
+termios raw_modes(const termios& from) {
+    termios t = from;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // ISIG stays: Ctrl+C, Ctrl+\ and Ctrl+Z reach the program as signals.
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// Both are async-signal-safe: the handlers call them.
+void enter_now() {
+    const termios raw = raw_modes(g_term.saved);
+    tcsetattr(g_term.fd, TCSADRAIN, &raw);
+    write_fully(g_term.fd, g_term.enter.bytes, g_term.enter.size);
+    g_term.active = 1;
+}
+
+void restore_now() {
+    if (!g_term.active) return;
+    g_term.active = 0;
+    write_fully(g_term.fd, g_term.leave.bytes, g_term.leave.size);
+    if (g_term.style_used) write_fully(g_term.fd, g_term.style_reset.bytes, g_term.style_reset.size);
+    write_fully(g_term.fd, g_term.leave_rest.bytes, g_term.leave_rest.size);
+    tcsetattr(g_term.fd, TCSADRAIN, &g_term.saved);
+}
+
+// Holds off the handled signals while the main line changes modes.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigemptyset(&all);
+        for (int s : kEndingSignals) sigaddset(&all, s);
+        sigaddset(&all, SIGTSTP);
+        sigaddset(&all, SIGCONT);
+        sigaddset(&all, SIGWINCH);
+        sigprocmask(SIG_BLOCK, &all, &old_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Dies by `sig` as if it had not been caught, terminal put back first.
+void on_ending_signal(int sig) {
+    restore_now();
+    signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    raise(sig);
+    // A fault comes back here and strikes again, now uncaught.
+}
+
+void on_suspend(int) {
+    const int saved_errno = errno;
+    const bool was_active = g_term.active != 0;
+    restore_now();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    install(SIGTSTP, on_suspend);
+    if (was_active) enter_now();
+    g_term.events = g_term.events | kTermRepaint;
+    wake_up();
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    g_term.events = g_term.events | kTermRepaint;
+    wake_up();
+    errno = saved_errno;
+}
+
+void on_resize(int) {
+    const int saved_errno = errno;
+    g_term.events = g_term.events | kTermResized;
+    wake_up();
+    errno = saved_errno;
+}
+
+void install_handlers() {
+    for (int s : kEndingSignals) {
+        // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+        struct sigaction old {};
+        sigaction(s, nullptr, &old);
+        if (old.sa_handler != SIG_IGN) install(s, on_ending_signal);
+    }
+    struct sigaction old {};
+    sigaction(SIGTSTP, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) install(SIGTSTP, on_suspend);
+    install(SIGCONT, on_continue);
+    install(SIGWINCH, on_resize);
+    std::atexit([] { term_restore(); });
+}
+
+void load_caps(int fd) {
+    TerminalCaps& caps = g_term.caps;
+    const char* term = std::getenv("TERM");
+    int err = 0;
+    const bool known = term != nullptr && setupterm(nullptr, fd, &err) == OK;
+    std::string smcup = "\x1b[?1049h", rmcup = "\x1b[?1049l";
+    std::string smkx = "\x1b=", rmkx = "\x1b>";
+    std::string rmam = "\x1b[?7l", smam = "\x1b[?7h";
+    if (known) {
+        caps.colours = tigetnum(const_cast<char*>("colors"));
+        const bool rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
+        caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"));
+        caps.mouse = mouse_for(term, capability("kmous", "").size() > 0);
+        smcup = capability("smcup", smcup.c_str());
+        rmcup = capability("rmcup", rmcup.c_str());
+        smkx = capability("smkx", smkx.c_str());
+        rmkx = capability("rmkx", rmkx.c_str());
+        rmam = capability("rmam", "");
+        smam = capability("smam", "");
+        caps.ring_bell = capability("bel", "\a");
+        caps.hide_cursor = capability("civis", caps.hide_cursor.c_str());
+        caps.show_cursor = capability("cnorm", caps.show_cursor.c_str());
+        g_term.style_format = capability("Ss", "");
+        caps.cursor_styles = !g_term.style_format.empty();
+    }
+    const std::string mouse_on = caps.mouse ? "\x1b[?1000h\x1b[?1003h\x1b[?1006h" : "";
+    const std::string mouse_off = caps.mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1000l" : "";
+    set_sequence(g_term.enter, smcup + smkx + rmam + mouse_on + caps.hide_cursor);
+    set_sequence(g_term.leave, mouse_off + rmkx + "\x1b[0m");
+    if (caps.cursor_styles) set_sequence(g_term.style_reset, capability("Se", "\x1b[0 q"));
+    set_sequence(g_term.leave_rest, caps.show_cursor + smam + rmcup);
+}
+
+}  // namespace
+
+bool term_open(std::string& error) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("/dev/tty: ") + std::strerror(errno);
+        return false;
+    }
+    if (tcgetattr(fd, &g_term.saved) != 0) {
+        error = std::string("/dev/tty: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (pipe2(g_term.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("wake-up pipe: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    g_term.fd = fd;
+    load_caps(fd);
+    return true;
+}
+
+const TerminalCaps& term_caps() { return g_term.caps; }
+
+void term_enter() {
+    SignalsHeld held;
+    if (!g_term.handlers_installed) {
+        install_handlers();
+        g_term.handlers_installed = true;
+    }
+    if (!g_term.active) enter_now();
+}
+
+void term_restore() {
+    if (g_term.fd < 0) return;
+    SignalsHeld held;
+    restore_now();
+}
+
+bool term_active() { return g_term.active != 0; }
+
+bool term_write(const std::string& bytes) { return write_fully(g_term.fd, bytes.data(), bytes.size()); }
+
+bool term_read(std::string& into) {
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(g_term.fd, buf, sizeof buf);
+        if (n > 0) {
+            into.append(buf, static_cast<size_t>(n));
+            if (static_cast<size_t>(n) < sizeof buf) return true;
+        } else if (n == 0) {
+            return true;
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            return errno == EAGAIN;
+        }
+    }
+}
+
+void term_size(int& rows, int& cols) {
+    winsize ws{};
+    if (ioctl(g_term.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+    } else {
+        rows = kScreenRows;
+        cols = kScreenCols;
+    }
+}
+
+int term_fd() { return g_term.fd; }
+int term_wake_fd() { return g_term.wake[0]; }
+
+unsigned term_take_events() {
+    char buf[64];
+    while (::read(g_term.wake[0], buf, sizeof buf) > 0) {
+    }
+    SignalsHeld held;
+    const auto e = static_cast<unsigned>(g_term.events);
+    g_term.events = 0;
+    return e;
+}
+
+std::string term_cursor_style(int style) {
+    if (g_term.style_format.empty()) return "";
+    const char* s = tiparm(g_term.style_format.c_str(), style);
+    if (s == nullptr) return "";
+    g_term.style_used = 1;
+    return s;
+}
+
+void term_hang_up() {
+    term_restore();
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}

@@ -1,0 +1,57 @@
+// The controlling terminal: /dev/tty for the screen, the keys and the mouse
+// (standard output and error may go elsewhere), its modes, its terminfo
+// entry, and the one routine that puts it back on every way out.
+#pragma once
+
+#include <string>
+
+#include "platform/host/screen_diff.h"
+
+struct TerminalCaps {
+    int colours = -1;  // terminfo's colour count, -1 when it has none
+    ColourDepth depth = ColourDepth::ansi8;
+    bool mouse = false;          // mouse reports can be asked for
+    bool cursor_styles = false;  // DECSCUSR is known (terminfo Ss)
+    std::string ring_bell = "\a";
+    std::string hide_cursor = "\x1b[?25l";
+    std::string show_cursor = "\x1b[?25h";
+};
+
+// Opens /dev/tty and reads its modes and terminfo entry.  False, with the
+// reason in `error`, when there is no terminal to run on.
+bool term_open(std::string& error);
+const TerminalCaps& term_caps();
+
+// Raw mode (signals kept), the alternate screen, the application keypad,
+// mouse reports, no auto-wrap, the cursor hidden.  The first call also
+// installs the signal handlers and the exit hook.
+void term_enter();
+// Puts the terminal back exactly as it was found: mouse reports and keypad
+// off, cursor visible in the terminal's own style, alternate screen left,
+// the saved modes.  Safe to call twice, and from a signal handler.
+void term_restore();
+bool term_active();
+
+// Writes all of `bytes` to the terminal.  False when the terminal is gone.
+bool term_write(const std::string& bytes);
+// Reads what the terminal has sent, appending to `into`.  False when the
+// terminal is gone (hung up).
+bool term_read(std::string& into);
+
+// The terminal's size; 80 x 25 when it cannot be told.
+void term_size(int& rows, int& cols);
+
+// The descriptors to wait on: the terminal, and the wake-up that signals write.
+int term_fd();
+int term_wake_fd();
+
+// What happened since the last call, from signal handlers.
+enum : unsigned { kTermResized = 1, kTermRepaint = 2 };
+unsigned term_take_events();
+
+// The DECSCUSR sequence for `style`, from terminfo.
+std::string term_cursor_style(int style);
+
+// Ends the process as if the terminal had hung up: the terminal host's
+// answer when the terminal goes away.
+[[noreturn]] void term_hang_up();

@@ -1,0 +1,37 @@
+// The terminal host's decisions about the terminal it runs on, taken from
+// what terminfo and the environment say: pure, so they can be checked with
+// tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/screen_diff.h"
+
+// The colours to send: 24-bit where COLORTERM or terminfo (RGB, Tc) says the
+// terminal takes them, else by terminfo's colour count.
+ColourDepth colour_depth_for(int colours, bool rgb_flag, const char* colorterm);
+
+// A terminal with fewer than 8 colours gets the monochrome adapter.
+bool colour_adapter_for(int colours);
+
+// Mouse reports are asked for where terminfo knows a mouse (kmous) and the
+// terminal is not the Linux console or a dumb one, which never send them.
+bool mouse_for(const char* term, bool has_kmous);
+
+enum class CursorLook : uint8_t { hidden, block, underline };
+
+// The look of the cursor for BIOS shape word `shape` (start scan line in the
+// high byte, bit 5 hiding it): a block when it starts in the upper half of
+// the character cell (8 lines, 14 on the monochrome adapter), else an underline.
+CursorLook cursor_look(uint16_t shape, bool mono);
+
+// The DECSCUSR style number of a look (blinking, as the PC's cursor).
+int cursor_style(CursorLook look);
+
+// What a terminal of `rows` x `cols`, too small for the screen, shows
+// instead: the notice, wrapped to its width, from a cleared screen.
+std::string small_terminal_notice(int rows, int cols);
+
+// The terminal's size is enough for the 80 x 25 screen.
+inline bool size_fits(int rows, int cols) { return rows >= kScreenRows && cols >= kScreenCols; }

@@ -1,0 +1,150 @@
+// A task settled on a real terminal: the terminal is given back, the
+// message lands on the user's screen, and the CAD program takes over the
+// process with the arguments, directory and environment it should get.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "e2e/menu_screen.h"
+#include "e2e/pty_session.h"
+
+namespace {
+
+using namespace e2e;
+
+// A stand-in for the CAD program: records what it was given, says so on
+// its standard output and ends with a code of its own.
+constexpr const char* kFakeCad = R"sh(#!/bin/sh
+rec="$MARLGATE_E2E_RECORD"
+{
+  echo "pid=$$"
+  echo "argc=$#"
+  for a in "$@"; do echo "arg=$a"; done
+  echo "cwd=$(pwd)"
+  echo "marker=$MARLGATE_E2E_MARKER"
+  echo "stty=$(stty -g)"
+} > "$rec"
+cp '$$$.scr' "$rec.scr" 2>/dev/null
+echo "CAD RUNNING"
+exit 7
+)sh";
+
+struct CadScene {
+    ScratchDir dir;
+    std::filesystem::path bin, work;
+    std::string record;
+
+    CadScene() {
+        bin = dir.make_dir("bin");
+        work = dir.make_dir("work");
+        record = (dir.path() / "record").string();
+        const auto cad = bin / "acad.exe";
+        std::ofstream(cad) << kFakeCad;
+        std::filesystem::permissions(cad, std::filesystem::perms::owner_all);
+    }
+
+    SessionOptions options() const {
+        SessionOptions o;
+        o.cwd = work;
+        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
+        o.env["MARLGATE_E2E_RECORD"] = record;
+        o.env["MARLGATE_E2E_MARKER"] = "kept";
+        return o;
+    }
+
+    std::multimap<std::string, std::string> recorded() const {
+        std::multimap<std::string, std::string> fields;
+        std::istringstream in(dir.read("record"));
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) fields.emplace(line.substr(0, eq), line.substr(eq + 1));
+        }
+        return fields;
+    }
+};
+
+std::string field(const std::multimap<std::string, std::string>& f, const std::string& key) {
+    const auto it = f.find(key);
+    return it == f.end() ? "(none)" : it->second;
+}
+
+void expect_task_one_launched(const CadScene& scene, PtySession& s, const std::string& modes) {
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(7)) << s.screen().picture();
+    const auto rec = scene.recorded();
+    EXPECT_EQ(field(rec, "pid"), std::to_string(s.program_pid())) << "the CAD program runs in the launcher's place";
+    EXPECT_EQ(field(rec, "argc"), "2");
+    const auto args = rec.equal_range("arg");
+    std::string joined;
+    for (auto it = args.first; it != args.second; ++it) joined += "[" + it->second + "]";
+    EXPECT_EQ(joined, "[x][$$$]");
+    EXPECT_EQ(field(rec, "cwd"), scene.work.string());
+    EXPECT_EQ(field(rec, "marker"), "kept");
+    EXPECT_EQ(field(rec, "stty"), modes) << "the terminal is put back before the launch";
+    EXPECT_EQ(scene.dir.read("record.scr"), "1\r\n");
+}
+
+TEST(Launch, Task1HandsTheTerminalToTheCadProgram) {
+    CadScene scene;
+    PtySession s(scene.options());
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1bOB");
+    ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
+    s.send("\r");
+    expect_task_one_launched(scene, s, modes);
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+    EXPECT_EQ(s.stty_modes(), modes);
+    // The message stands on the user's own screen, where the cursor was, and the CAD program's output follows.
+    EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Executing..."), 1) << s.screen().picture();
+    EXPECT_EQ(row_starting_with(s.screen(), "CAD RUNNING"), 2) << s.screen().picture();
+}
+
+TEST(Launch, MouseClickOnTheItemLaunchesToo) {
+    CadScene scene;
+    PtySession s(scene.options());
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.click(12, 30);
+    expect_task_one_launched(scene, s, modes);
+}
+
+// Standard output elsewhere: the screen still works through the terminal,
+// and the message goes where standard output goes.
+TEST(Launch, RedirectedOutputGetsTheMessage) {
+    CadScene scene;
+    SessionOptions o = scene.options();
+    o.stdout_file = scene.dir.path() / "out.txt";
+    PtySession s(o);
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1bOB\r");
+    expect_task_one_launched(scene, s, modes);
+    EXPECT_EQ(scene.dir.read("out.txt"), "MarlGate Executing...\nCAD RUNNING\n");
+    EXPECT_EQ(row_holding(s.screen(), "MarlGate"), 0) << s.screen().picture();
+}
+
+TEST(Launch, MissingCadProgramReportsOnTheRestoredScreen) {
+    CadScene scene;
+    SessionOptions o = scene.options();
+    o.env["PATH"] = scene.dir.make_dir("empty").string();
+    PtySession s(o);
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1bOB\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(1));
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+    EXPECT_EQ(s.stty_modes(), modes);
+    const int executing = row_starting_with(s.screen(), "user@host:~$ MarlGate Executing...");
+    EXPECT_EQ(executing, 1) << s.screen().picture();
+    EXPECT_EQ(row_starting_with(s.screen(), "Critical Error : No such file or directory"), executing + 1)
+        << s.screen().picture();
+    EXPECT_EQ(std::filesystem::file_size(scene.work / "$$$.scr"), 3u);
+}
+
+}  // namespace

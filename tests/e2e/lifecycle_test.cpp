@@ -1,0 +1,201 @@
+// The program on a real terminal: start-up, the terminal given back on every
+// way out, suspension, resizing, terminals of other kinds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/menu_screen.h"
+#include "e2e/pty_session.h"
+
+namespace {
+
+using namespace e2e;
+
+TEST(Lifecycle, StartsOnTheMenuAndGivesTheTerminalBack) {
+    PtySession s(SessionOptions{});
+    const std::string modes = s.initial_modes();
+    ASSERT_FALSE(modes.empty());
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+
+    const VtermScreen& t = s.screen();
+    EXPECT_FALSE(t.cursor_visible());
+    EXPECT_NE(t.mouse_mode(), 0);
+    EXPECT_NE(s.stty_modes(), modes) << "the terminal should be in raw mode while the menu runs";
+    // The title box: double frame, bright white on red, the title on its top edge.
+    EXPECT_EQ(t.glyph(2, 15), U'\u2554');
+    EXPECT_EQ(t.glyph(2, 64), U'\u2557');
+    EXPECT_EQ(t.glyph(21, 15), U'\u255A');
+    EXPECT_EQ(t.glyph(3, 15), U'\u2551');
+    EXPECT_EQ(t.text(2, 31, 17), " M A R L G A T E ");
+    for (const auto& [row, col] : {std::pair{2, 15}, {10, 40}, {21, 64}, {9, 23}}) {
+        EXPECT_EQ(t.cell(row, col).bg.rgb, kRed) << row << "," << col;
+        EXPECT_EQ(t.cell(row, col).fg.rgb, kWhite) << row << "," << col;
+    }
+    EXPECT_EQ(t.text(9, 23, 9), "Main Menu");
+    EXPECT_EQ(t.text(12, 23, 19), "Begin a NEW drawing");
+    EXPECT_EQ(t.text(18, 23, 35), "Compile shape/font description file");
+    // The highlight on the first item, bright white on blue, only as long as its label.
+    EXPECT_EQ(t.cell(11, 23).fg.rgb, kWhite);
+    EXPECT_EQ(t.cell(11, 35).bg.rgb, kBlue);
+    EXPECT_EQ(t.cell(11, 36).bg.rgb, kRed);
+    // The help line, blue on grey, below the box.
+    EXPECT_EQ(t.cell(24, 18).fg.rgb, kBlue);
+    EXPECT_EQ(t.cell(24, 62).bg.rgb, kGrey);
+
+    s.send("\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+    EXPECT_EQ(s.stty_modes(), modes);
+    EXPECT_EQ(s.screen().row_text(1).rfind("user@host:~$ ", 0), 0u) << s.screen().picture();
+    EXPECT_EQ(row_holding(s.screen(), "MarlGate"), 0) << s.screen().picture();
+}
+
+TEST(Lifecycle, EscAbortsWithItsMessageOnTheUsersScreen) {
+    PtySession s(SessionOptions{});
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1b");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+    EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
+}
+
+// Ctrl+C, and the signals a user's session sends, end the program with the
+// terminal put back, and the program dies by the signal as the shell expects.
+TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
+    const struct {
+        const char* how;
+        int sig;
+        const char* keys;  // sent as keys; else the signal is sent
+    } cases[] = {
+        {"Ctrl+C", SIGINT, "\x03"},
+        {"SIGTERM", SIGTERM, nullptr},
+        {"SIGHUP", SIGHUP, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        PtySession s(SessionOptions{});
+        const std::string modes = s.initial_modes();
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        if (c.keys != nullptr) {
+            s.send(c.keys);
+        } else {
+            s.signal(c.sig);
+        }
+        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(c.sig));
+        EXPECT_TRUE(terminal_given_back(s.screen()));
+        EXPECT_EQ(s.stty_modes(), modes);
+    }
+}
+
+TEST(Lifecycle, CtrlZSuspendsWithTheTerminalBackAndResumesRepainted) {
+    PtySession s(SessionOptions{});
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1a");
+    ASSERT_TRUE(s.wait_stopped());
+    ASSERT_TRUE(s.wait_for(terminal_given_back)) << s.screen().picture();
+    EXPECT_EQ(s.stty_modes(), modes);
+    EXPECT_EQ(s.screen().row_text(1).rfind("user@host:~$ ", 0), 0u) << s.screen().picture();
+
+    s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    EXPECT_NE(s.stty_modes(), modes);
+    s.send("\x1bOB");  // the program still answers: Down, then Up and Enter on Exit
+    ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); }));
+    s.send("\x1bOA\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_EQ(s.stty_modes(), modes);
+}
+
+TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
+    SessionOptions o;
+    o.rows = 20;
+    o.cols = 60;
+    PtySession s(o);
+    auto notice = [](const VtermScreen& t) { return row_holding(t, "80 x 25") != 0 && t.altscreen(); };
+    ASSERT_TRUE(s.wait_for(notice)) << s.screen().picture();
+    EXPECT_NE(row_holding(s.screen(), "60 x 20"), 0) << s.screen().picture();
+    // A key typed meanwhile is held, not lost.
+    s.send("\x1bOB");
+    s.drain();
+    EXPECT_NE(row_holding(s.screen(), "80 x 25"), 0);
+
+    s.resize(25, 80);
+    ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
+
+    // Too small again in the middle of the menu, then back: all of it is drawn again.
+    s.resize(25, 70);
+    ASSERT_TRUE(s.wait_for(notice)) << s.screen().picture();
+    s.resize(25, 80);
+    ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
+    EXPECT_EQ(s.screen().text(2, 31, 17), " M A R L G A T E ");
+    EXPECT_EQ(row_holding(s.screen(), "80 x 25"), 0) << s.screen().picture();
+
+    s.send("\x1bOA\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+}
+
+TEST(Lifecycle, LargerTerminalShowsTheScreenAtTheTopLeft) {
+    SessionOptions o;
+    o.rows = 30;
+    o.cols = 100;
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    const VtermScreen& t = s.screen();
+    EXPECT_EQ(t.text(1, 81, 20), std::string(20, ' '));
+    EXPECT_EQ(t.row_text(27), std::string(100, ' '));
+    EXPECT_EQ(t.cell(25, 80).bg.rgb, kGrey);  // the screen's own background, 7Fh
+    s.send("\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+}
+
+// A terminal without colours gets the monochrome adapter: intensity, and
+// underline for a foreground of 1 (the help line's 71h).
+TEST(Lifecycle, MonochromeTerminal) {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-mono"}, {"COLORTERM", ""}};
+    PtySession s(o);
+    // (This terminal's alternate screen, mode 47, is one the emulator does not follow.)
+    auto drawn = [](const VtermScreen& t) {
+        return t.text(11, 23, 13) == "Exit MarlGATE" && t.glyph(2, 15) == U'\u2554' &&
+               t.text(24, 18, 45) == " Use \u2191 or \u2193 keys to select, ENTER to execute ";
+    };
+    ASSERT_TRUE(s.wait_for(drawn)) << s.screen().picture();
+    const VtermScreen& t = s.screen();
+    EXPECT_TRUE(t.cell(24, 20).underline);
+    EXPECT_TRUE(t.cell(24, 20).fg.is_default);
+    EXPECT_TRUE(t.cell(11, 23).bold);   // 1Fh: bright
+    EXPECT_TRUE(t.cell(2, 15).bold);    // 4Fh: bright
+    EXPECT_FALSE(t.cell(24, 20).bold);  // 71h: normal intensity
+    EXPECT_TRUE(t.cell(11, 23).bg.is_default);
+    s.send("\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+}
+
+TEST(Lifecycle, NoControllingTerminalIsAClearError) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();  // a new session has no controlling terminal
+        dup2(err[1], 2);
+        close(err[0]);
+        const std::string program = marlgate_binary();
+        execl(program.c_str(), "marlgate", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    std::string message;
+    char buf[512];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(describe_status(status), exited_with(2));
+    EXPECT_NE(message.find("terminal"), std::string::npos) << message;
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the terminal must stay quiet for a screen to count as settled.
+constexpr int kQuietMs = 50;
+
+std::string read_all(int fd) {
+    std::string s;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            s.append(buf, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return s;
+        }
+    }
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error(std::string("write to the terminal: ") + std::strerror(errno));
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+// The job's life as the session leader sees it, like a shell: it puts the
+// program in a process group of its own in the foreground, waits while it
+// is stopped and continued, and ends as the program ended.
+[[noreturn]] void run_shell(int slave, const SessionOptions& options, int report) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    int go[2];
+    if (pipe(go) != 0) _exit(126);
+    const pid_t job = fork();
+    if (job == 0) {
+        close(go[1]);
+        char b;
+        if (::read(go[0], &b, 1) != 1) _exit(126);
+        close(go[0]);
+        int out = slave;
+        if (!options.stdout_file.empty()) {
+            out = ::open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) _exit(126);
+        }
+        dup2(slave, 0);
+        dup2(out, 1);
+        dup2(slave, 2);
+        if (out != slave) close(out);
+        close(slave);
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : options.env) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        const std::string program = options.program.empty() ? marlgate_binary() : options.program;
+        execl(program.c_str(), "marlgate", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(slave, job);
+    close(go[0]);
+    [[maybe_unused]] ssize_t w = ::write(go[1], "g", 1);
+    close(go[1]);
+    w = ::write(report, &job, sizeof job);
+    close(report);
+    int status = 0;
+    while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+    }
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        ::signal(sig, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        sigprocmask(SIG_UNBLOCK, &one, nullptr);
+        kill(getpid(), sig);
+        _exit(128 + sig);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+}  // namespace
+
+std::string marlgate_binary() {
+    const char* env = std::getenv("MARLGATE_BINARY");
+    if (env != nullptr && *env != '\0') return env;
+    return MARLGATE_BINARY;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marlgate-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path ScratchDir::make_dir(const std::string& name) const {
+    std::filesystem::create_directories(path_ / name);
+    return path_ / name;
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+PtySession::PtySession(const SessionOptions& options) : screen_(options.rows, options.cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(options.rows);
+    ws.ws_col = static_cast<unsigned short>(options.cols);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+        throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    screen_.feed(options.user_screen);
+    initial_modes_ = stty_modes();
+    int report[2];
+    if (pipe(report) != 0) throw std::runtime_error("pipe failed");
+    shell_pid_ = fork();
+    if (shell_pid_ < 0) throw std::runtime_error("fork failed");
+    if (shell_pid_ == 0) {
+        close(master_);
+        close(report[0]);
+        run_shell(slave_, options, report[1]);
+    }
+    close(report[1]);
+    if (::read(report[0], &program_pid_, sizeof program_pid_) != sizeof program_pid_) program_pid_ = -1;
+    close(report[0]);
+}
+
+PtySession::~PtySession() {
+    if (!exited_) {
+        if (program_pid_ > 0) kill(program_pid_, SIGKILL);
+        kill(shell_pid_, SIGKILL);
+        waitpid(shell_pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+}
+
+std::string PtySession::stty_modes() const {
+    int out[2];
+    if (pipe(out) != 0) return "";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(slave_, 0);
+        dup2(out[1], 1);
+        close(out[0]);
+        execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string modes = read_all(out[0]);
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    while (!modes.empty() && modes.back() == '\n') modes.pop_back();
+    return modes;
+}
+
+void PtySession::send(std::string_view bytes) { write_all(master_, bytes); }
+
+void PtySession::click(int row, int col, int button) {
+    const std::string at = std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row);
+    send("\x1b[<" + at + "M");
+    send("\x1b[<" + at + "m");
+}
+
+void PtySession::resize(int rows, int cols) {
+    screen_.resize(rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);  // the terminal's foreground job gets SIGWINCH
+}
+
+void PtySession::signal(int sig) const { kill(program_pid_, sig); }
+
+bool PtySession::pump(int timeout_ms) {
+    pollfd pfd{master_, POLLIN, 0};
+    bool got = false;
+    if (::poll(&pfd, 1, timeout_ms) > 0 && (pfd.revents & POLLIN)) {
+        char buf[65536];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+            output_.append(buf, static_cast<size_t>(n));
+            screen_.feed(std::string_view(buf, static_cast<size_t>(n)));
+            const std::string answer = screen_.take_output();
+            if (!answer.empty()) write_all(master_, answer);
+            got = true;
+        }
+    }
+    if (!exited_) {
+        int status = 0;
+        if (waitpid(shell_pid_, &status, WNOHANG) == shell_pid_) {
+            exited_ = true;
+            status_ = status;
+        }
+    }
+    return got;
+}
+
+bool PtySession::wait_for(const std::function<bool(const VtermScreen&)>& settled, std::chrono::milliseconds deadline) {
+    const auto until = Clock::now() + deadline;
+    for (;;) {
+        if (settled(screen_)) {
+            // Settled only if the bytes have stopped: the rest of a refresh may still be under way.
+            if (!pump(kQuietMs)) return true;
+            continue;
+        }
+        if (Clock::now() >= until) return false;
+        // Once the program has gone, only what is still buffered can come.
+        if (!pump(20) && exited_) {
+            while (pump(0)) {
+            }
+            return settled(screen_);
+        }
+    }
+}
+
+bool PtySession::wait_for_text(int row, int col, const std::string& text, std::chrono::milliseconds deadline) {
+    const int len = static_cast<int>(VtermScreen::glyph_count(text));
+    return wait_for([&](const VtermScreen& s) { return s.text(row, col, len) == text; }, deadline);
+}
+
+int PtySession::wait_exit(std::chrono::milliseconds deadline) {
+    const auto until = Clock::now() + deadline;
+    while (!exited_ && Clock::now() < until) pump(20);
+    while (pump(0)) {
+    }
+    return exited_ ? status_ : -1;
+}
+
+bool PtySession::wait_stopped(std::chrono::milliseconds deadline) {
+    const auto until = Clock::now() + deadline;
+    const std::string stat_path = "/proc/" + std::to_string(program_pid_) + "/stat";
+    while (Clock::now() < until) {
+        std::ifstream in(stat_path);
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t paren = stat.rfind(')');
+        if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T') return true;
+        pump(20);
+    }
+    return false;
+}
+
+void PtySession::drain(std::chrono::milliseconds span) {
+    const auto until = Clock::now() + span;
+    while (Clock::now() < until) pump(10);
+}

@@ -1,0 +1,98 @@
+// The real program in a pseudo-terminal, as a user's shell would run it: a
+// session of its own with the program as the foreground job, its output
+// read by a real terminal emulator, keys and mouse reports sent as a
+// terminal sends them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "support/vterm_screen.h"
+
+// A scratch directory, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path make_dir(const std::string& name) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct SessionOptions {
+    int rows = 25;
+    int cols = 80;
+    std::string program;        // the binary; the build's marlgate when empty
+    std::filesystem::path cwd;  // where it starts; the test's own when empty
+    // Environment changes: a value sets, an empty value removes.
+    std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    std::filesystem::path stdout_file;          // standard output to a file instead of the terminal
+    std::string user_screen = "user@host:~$ ";  // what the terminal shows before the program starts
+};
+
+class PtySession {
+public:
+    explicit PtySession(const SessionOptions& options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    VtermScreen& screen() { return screen_; }
+    pid_t program_pid() const { return program_pid_; }
+
+    // The terminal's modes as `stty -g` prints them, read on the terminal
+    // itself: now, and as they were before the program started.
+    std::string stty_modes() const;
+    const std::string& initial_modes() const { return initial_modes_; }
+
+    void send(std::string_view bytes);
+    // A mouse button pressed and let go on 1-based cell (row, col), as SGR reports.
+    void click(int row, int col, int button = 0);
+    void resize(int rows, int cols);
+    void signal(int sig) const;
+
+    // Reads the program's output until `settled` holds for the screen and
+    // nothing more is coming for a moment (a refresh may arrive in pieces),
+    // or the deadline passes (a generous one: this is no timing check).
+    bool wait_for(const std::function<bool(const VtermScreen&)>& settled,
+                  std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    bool wait_for_text(int row, int col, const std::string& text,
+                       std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // Waits for the program's end; its wait status, or -1 at the deadline.
+    int wait_exit(std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // True once the program is stopped (job control), false at the deadline.
+    bool wait_stopped(std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // Reads for a little while, so that whatever a step caused has arrived.
+    void drain(std::chrono::milliseconds span = std::chrono::milliseconds(200));
+
+    // Everything the program wrote to the terminal so far.
+    const std::string& output() const { return output_; }
+
+private:
+    bool pump(int timeout_ms);
+
+    VtermScreen screen_;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t shell_pid_ = -1;    // the session leader, standing in for the user's shell
+    pid_t program_pid_ = -1;  // the foreground job
+    int status_ = -1;
+    bool exited_ = false;
+    std::string output_;
+    std::string initial_modes_;
+};
+
+// The program to run; set by the build.
+std::string marlgate_binary();
