@@ -20,9 +20,9 @@ FarAddr normalised(FarAddr a) { return {static_cast<uint16_t>(a.seg + a.off / 16
 
 }  // namespace
 
-int16_t delay_set_interrupts(int16_t enable_flag) {
+int16_t delay_set_interrupts(int16_t on) {
     const bool was_on = interrupts_enabled();
-    if (enable_flag != 0) {
+    if (on != 0) {
         if (!was_on) enable();
     } else if (was_on) {
         disable();
