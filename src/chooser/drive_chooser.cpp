@@ -42,7 +42,7 @@ void drive_choose() {
     const uint8_t current = dos_current_drive();
     const uint8_t letters = dos_select_drive(current);
     const int16_t n = letters < MAX_DRIVES ? letters : MAX_DRIVES;
-    if (n < 1) return;
+    if (n < 1) return;  // no letter to list, nothing to choose
 
     char list[MAX_DRIVES][ENTRY_SIZE];
     for (int16_t k = 0; k < n; ++k) {
