@@ -265,4 +265,41 @@ TEST_F(WindowTest, ThirtyWindowsOpenAndCloseInOrder) {
     EXPECT_EQ(m().heap_blocks_in_use(), 0u);
 }
 
+// Sizes and styles the program never passes: they must neither fault nor
+// hang, and the stack must stay in step.
+TEST_F(WindowTest, UnusualSizesAndStylesOpenAndCloseCleanly) {
+    const struct {
+        const char* name;
+        int16_t height, width, style, explode;
+    } cases[] = {
+        {"height 0, explode", 0, 10, FRAME_DOUBLE, 1},
+        {"width 0, explode", 5, 0, FRAME_DOUBLE, 1},
+        {"negative height, explode", -3, 10, FRAME_DOUBLE, 1},
+        {"negative width, explode", 5, -4, FRAME_SINGLE, 1},
+        {"height 0", 0, 10, FRAME_DOUBLE, 0},
+        {"style 12", 4, 6, 12, 0},
+        {"style -1, explode", 4, 6, -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(configs::colour_ega());
+        window_stack.explode_on = c.explode;
+        paint_pattern();
+        const std::vector<uint8_t> before = screen();
+        win_open(5, 5, c.height, c.width, 0x17, 0x4E, c.style);
+        EXPECT_EQ(window_stack.top, 1);
+        if (c.style == 12 || c.style == -1) {
+            // Drawn as a border of blanks in the frame attribute.
+            EXPECT_EQ(region_text(5, 5, 4, 6), "      \n      \n      \n      ");
+            EXPECT_EQ(region_attrs(6, 5, 1, 6), "4E 17 17 17 17 4E");
+        } else {
+            EXPECT_TRUE(screen_is(before));
+        }
+        win_close();
+        EXPECT_EQ(window_stack.top, 0);
+        EXPECT_TRUE(screen_is(before));
+        EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+    }
+}
+
 }  // namespace
