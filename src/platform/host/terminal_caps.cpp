@@ -32,8 +32,9 @@ CursorLook cursor_look(uint16_t shape, bool mono) {
 int cursor_style(CursorLook look) { return look == CursorLook::block ? 1 : 3; }
 
 std::string small_terminal_notice(int rows, int cols) {
-    const std::string text = "MarlGate needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-                             " x " + std::to_string(rows) + ". Please make it larger.";
+    // The sizes are kept whole on one line: \x01 is a space that does not break.
+    const std::string text = "MarlGate needs a terminal of at least 80\x01x\x01" "25; this one is " +
+                             std::to_string(cols) + "\x01x\x01" + std::to_string(rows) + ". Please make it larger.";
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     if (cols < 1 || rows < 1) return out;
     // Word wrap, cutting words longer than a line.
@@ -41,6 +42,9 @@ std::string small_terminal_notice(int rows, int cols) {
     int row = 0;
     auto flush = [&]() {
         if (row < rows && !line.empty()) {
+            for (char& c : line) {
+                if (c == '\x01') c = ' ';
+            }
             out += "\x1b[" + std::to_string(row + 1) + "H" + line;
         }
         ++row;

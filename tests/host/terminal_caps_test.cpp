@@ -1,0 +1,83 @@
+// What the terminal host makes of the terminal it finds.
+#include "platform/host/terminal_caps.h"
+
+#include <gtest/gtest.h>
+
+#include "support/vterm_screen.h"
+
+namespace {
+
+TEST(TerminalCaps, ColourDepthTable) {
+    const struct {
+        int colours;
+        bool rgb_flag;
+        const char* colorterm;
+        ColourDepth expected;
+    } cases[] = {
+        {8, false, nullptr, ColourDepth::ansi8},      {16, false, nullptr, ColourDepth::ansi16},
+        {88, false, nullptr, ColourDepth::ansi16},    {256, false, nullptr, ColourDepth::palette256},
+        {256, true, nullptr, ColourDepth::rgb},       {0x1000000, false, nullptr, ColourDepth::rgb},
+        {8, false, "truecolor", ColourDepth::rgb},    {256, false, "24bit", ColourDepth::rgb},
+        {256, false, "yes", ColourDepth::palette256}, {256, false, "", ColourDepth::palette256},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(colour_depth_for(c.colours, c.rgb_flag, c.colorterm), c.expected)
+            << c.colours << " " << c.rgb_flag << " " << (c.colorterm ? c.colorterm : "(unset)");
+    }
+}
+
+TEST(TerminalCaps, AdapterByColourCount) {
+    EXPECT_FALSE(colour_adapter_for(-1));
+    EXPECT_FALSE(colour_adapter_for(2));
+    EXPECT_TRUE(colour_adapter_for(8));
+    EXPECT_TRUE(colour_adapter_for(256));
+}
+
+TEST(TerminalCaps, MouseTable) {
+    EXPECT_TRUE(mouse_for("xterm-256color", true));
+    EXPECT_TRUE(mouse_for("tmux-256color", true));
+    EXPECT_TRUE(mouse_for("linuxish", true));
+    EXPECT_FALSE(mouse_for("xterm", false));
+    EXPECT_FALSE(mouse_for("linux", true));  // terminfo has kmous, the console sends nothing
+    EXPECT_FALSE(mouse_for("linux-16color", true));
+    EXPECT_FALSE(mouse_for("dumb", true));
+    EXPECT_FALSE(mouse_for(nullptr, true));
+}
+
+TEST(TerminalCaps, CursorLookTable) {
+    const struct {
+        uint16_t shape;
+        bool mono;
+        CursorLook expected;
+    } cases[] = {
+        {0x0607, false, CursorLook::underline}, {0x0007, false, CursorLook::block},
+        {0x0307, false, CursorLook::block},     {0x0407, false, CursorLook::underline},
+        {0x2000, false, CursorLook::hidden},    {0x2607, false, CursorLook::hidden},
+        {0x0B0C, true, CursorLook::underline},  {0x000D, true, CursorLook::block},
+        {0x0607, true, CursorLook::block},      {0x2B0C, true, CursorLook::hidden},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cursor_look(c.shape, c.mono), c.expected) << std::hex << c.shape << (c.mono ? " mono" : "");
+    }
+    EXPECT_EQ(cursor_style(CursorLook::block), 1);
+    EXPECT_EQ(cursor_style(CursorLook::underline), 3);
+}
+
+// The notice fits whatever the terminal's size, never scrolls it, and says
+// what is needed.
+TEST(TerminalCaps, SmallTerminalNoticeFits) {
+    for (const auto& [rows, cols] : {std::pair{24, 80}, {25, 79}, {10, 30}, {3, 12}, {1, 5}, {2, 1}}) {
+        VtermScreen term(rows, cols);
+        term.feed("\x1b[?7l");
+        term.feed(small_terminal_notice(rows, cols));
+        EXPECT_EQ(term.lines_scrolled_off(), 0) << rows << "x" << cols;
+        std::string all;
+        for (int r = 1; r <= rows; ++r) all += term.row_text(r) + "|";
+        if (cols >= 10 && rows >= 6) {
+            EXPECT_NE(all.find("80 x 25"), std::string::npos) << all;
+            EXPECT_NE(all.find(std::to_string(cols) + " x " + std::to_string(rows)), std::string::npos) << all;
+        }
+    }
+}
+
+}  // namespace
