@@ -30,7 +30,9 @@ TEST_F(TimerTest, TicksAdvanceAtTheTimerRateFromTheStartCount) {
     EXPECT_EQ(peekw(0x40, 0x6E), 0u);
 }
 
-TEST_F(TimerTest, TicksStandStillWhileInterruptsAreOff) {
+// The interrupt controller holds one timer request while interrupts are
+// off; the rest of a long masked stretch is lost.
+TEST_F(TimerTest, TicksStandStillWhileInterruptsAreOffAndOneIsHeld) {
     EXPECT_TRUE(interrupts_enabled());
     disable();
     EXPECT_FALSE(interrupts_enabled());
@@ -38,8 +40,22 @@ TEST_F(TimerTest, TicksStandStillWhileInterruptsAreOff) {
     pass_ms(m(), 2000);
     EXPECT_EQ(m().ticks(), before);
     enable();
+    EXPECT_EQ(m().ticks(), before + 1);
     pass_ms(m(), 2000);
-    EXPECT_EQ(m().ticks(), before + 36);
+    EXPECT_EQ(m().ticks(), before + 37);
+}
+
+// A short masked stretch, as around every read of the tick count, loses
+// no time: a wait of n ticks lasts n ticks.
+TEST_F(TimerTest, ShortMaskedStretchesLoseNoTicks) {
+    const uint32_t before = m().ticks();
+    for (int i = 0; i < 1000; ++i) {
+        disable();
+        pass_ms(m(), 1);
+        enable();
+        pass_ms(m(), 1);
+    }
+    EXPECT_NEAR(static_cast<double>(m().ticks() - before), 2000 / 54.925, 1.0);
 }
 
 TEST_F(TimerTest, MidnightWrapsToZeroAndSetsTheFlag) {

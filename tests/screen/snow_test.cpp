@@ -126,21 +126,22 @@ TEST_F(SnowTest, VerticalRetraceLetsACellFillWriteTheRestOfEachRow) {
     EXPECT_TRUE(all_reads_with_interrupts_off());
 }
 
+// Forty cells: every status read falls within one vertical retrace.
 TEST_F(SnowTest, SingleByteFillsAndCopiesNeverBurst) {
     const struct {
         const char* name;
         std::function<void()> act;
         std::function<int()> progress;
     } cases[] = {
-        {"attribute fill", [] { scr_fill_attr(1, 1, 1, 80, 0x4F); }, [] { return count(1, 1, 80, 0x4F, true); }},
-        {"characters-only fill", [] { scr_fill(1, 1, 1, 80, ATTR_KEEP, 'K'); }, [] { return count(1, 1, 80, 'K'); }},
+        {"attribute fill", [] { scr_fill_attr(1, 1, 1, 40, 0x4F); }, [] { return count(1, 1, 40, 0x4F, true); }},
+        {"characters-only fill", [] { scr_fill(1, 1, 1, 40, ATTR_KEEP, 'K'); }, [] { return count(1, 1, 40, 'K'); }},
         {"restore",
          [] {
              static uint8_t cells[160];
              for (size_t i = 0; i < sizeof cells; i += 2) cells[i] = 'R';
-             scr_restore_rect(1, 1, 1, 80, cells);
+             scr_restore_rect(1, 1, 1, 40, cells);
          },
-         [] { return count(1, 1, 80, 'R'); }},
+         [] { return count(1, 1, 40, 'R'); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,9 +149,9 @@ TEST_F(SnowTest, SingleByteFillsAndCopiesNeverBurst) {
         to_vertical_retrace();
         record(c.progress);
         c.act();
-        EXPECT_EQ(status.size(), 80u) << "one status read per cell";
+        EXPECT_EQ(status.size(), 40u) << "one status read per cell";
         EXPECT_EQ(largest_step(), 1);
-        EXPECT_EQ(c.progress(), 80);
+        EXPECT_EQ(c.progress(), 40);
         EXPECT_TRUE(all_reads_with_interrupts_off());
     }
 }
@@ -159,8 +160,8 @@ TEST_F(SnowTest, SaveReadsOneCellPerStatusRead) {
     to_vertical_retrace();
     uint8_t cells[160] = {};
     record(nullptr);
-    scr_save_rect(1, 1, 1, 80, cells);
-    EXPECT_EQ(status.size(), 80u);
+    scr_save_rect(1, 1, 1, 40, cells);
+    EXPECT_EQ(status.size(), 40u);
     EXPECT_TRUE(all_reads_with_interrupts_off());
 }
 

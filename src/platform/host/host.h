@@ -35,6 +35,13 @@ public:
     // to about 100 ms), returning as soon as some arrives.
     virtual void idle(Machine& m, SyncPoint why) = 0;
 
+    // The machine has run ahead of the clock (its port reads take the time
+    // they took on the old processor): wait until the clock reads `clock_ns`.
+    virtual void wait_until(Machine& m, uint64_t clock_ns) {
+        (void)m;
+        (void)clock_ns;
+    }
+
     // Standard output (1) and error (2).  Returns the count written, or a
     // negative errno.
     virtual long write_stream(uint16_t handle, const void* bytes, size_t count) = 0;

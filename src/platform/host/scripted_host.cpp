@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -97,6 +98,9 @@ uint64_t ScriptedHost::clock_ns() {
     now_ += step_ns_;
     return t;
 }
+
+// Virtual time: the clock simply moves on to where the machine is.
+void ScriptedHost::wait_until(Machine&, uint64_t clock_ns) { now_ = std::max(now_, clock_ns); }
 
 void ScriptedHost::sync(Machine& m, SyncPoint why) {
     ++syncs_;

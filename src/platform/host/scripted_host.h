@@ -109,6 +109,7 @@ public:
 
     // Host.
     uint64_t clock_ns() override;
+    void wait_until(Machine& m, uint64_t clock_ns) override;
     uint32_t start_ticks() override { return start_ticks_; }
     void sync(Machine& m, SyncPoint why) override;
     void idle(Machine& m, SyncPoint why) override;

@@ -102,6 +102,7 @@ void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
 uint8_t Machine::in(uint16_t port) {
     if (port == 0x3DA) host_.sync(*this, SyncPoint::status_port);
     sync_clock();
+    spend_port_read();
     switch (port) {
         case 0x3DA:
             // A monochrome adapter has its status at 3BAh.
@@ -123,7 +124,9 @@ bool Machine::interrupt_flag() const { return interrupt_flag_; }
 
 void Machine::set_interrupt_flag(bool on) {
     sync_clock();
+    const bool unmasking = on && !interrupt_flag_;
     interrupt_flag_ = on;
+    if (unmasking) dev_->timer.unmask();
 }
 
 bool Machine::read_interrupt_flag() {
@@ -142,9 +145,22 @@ size_t Machine::heap_blocks_in_use() const { return dev_->heap.blocks_in_use(); 
 
 void Machine::sync_clock() {
     const uint64_t now = host_.clock_ns();
-    const uint64_t passed = now > last_ns_ ? now - last_ns_ : 0;
-    last_ns_ = std::max(now, last_ns_);
-    if (interrupt_flag_) dev_->timer.run(passed);
+    if (now > last_ns_) {
+        dev_->timer.run(now - last_ns_, interrupt_flag_);
+        last_ns_ = now;
+    }
+}
+
+// One pass of a loop around a port read (the IN, its tests and branches,
+// and the one-cell access the snow wait guards) took an 8088 at 4.77 MHz
+// some 75 clocks.  The machine's time moves on by that much, so the loops
+// over the status port run at the pace they had (about one cell a display
+// line), and the host is asked to let its clock catch up when the machine
+// is ahead of it.
+void Machine::spend_port_read() {
+    dev_->timer.run(kPortReadNs, interrupt_flag_);
+    last_ns_ += kPortReadNs;
+    host_.wait_until(*this, last_ns_);
 }
 
 uint64_t Machine::now_ns() {

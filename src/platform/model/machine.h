@@ -37,6 +37,7 @@ public:
     // The heap arena starts at segment 1000h; 0500h-FFFFh below it is left
     // to MS-DOS (its own data, the program's prefix, transfer buffers).
     static constexpr uint32_t kHeapBase = 0x10000;
+    static constexpr uint64_t kPortReadNs = 16000;
     static constexpr uint32_t kHeapLimit = 0xA0000;  // the end of conventional memory
 
     Machine(Host& host, const MachineConfig& config);
@@ -118,6 +119,8 @@ private:
     Host& host_;
     MachineConfig config_;
     std::vector<uint8_t> memory_;
+    void spend_port_read();
+
     bool interrupt_flag_ = true;
     uint64_t start_ns_ = 0;
     uint64_t last_ns_ = 0;

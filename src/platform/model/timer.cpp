@@ -18,7 +18,7 @@ Timer::Timer(Machine& m, uint32_t start_ticks) : m_(m) {
     m_.write8(bda::kSegment, bda::kMidnight, 0);
 }
 
-void Timer::run(uint64_t ns) {
+void Timer::run(uint64_t ns, bool interrupts_on) {
     // ns * kPitHz would leave 64 bits after some four hours (a suspended
     // process, say), so long gaps go in slices.
     constexpr uint64_t kSlice = 1000000000000ull;
@@ -28,9 +28,19 @@ void Timer::run(uint64_t ns) {
         pending_ += step * kPitHz;
         while (pending_ >= kTickUnits) {
             pending_ -= kTickUnits;
-            tick();
+            if (interrupts_on) {
+                tick();
+            } else {
+                held_ = true;
+            }
         }
     }
+}
+
+void Timer::unmask() {
+    if (!held_) return;
+    held_ = false;
+    tick();
 }
 
 // The BIOS timer interrupt: one more tick, back to 0 at midnight.

@@ -15,9 +15,12 @@ public:
     // The tick count starts at `start_ticks` (ticks since midnight).
     Timer(Machine& m, uint32_t start_ticks);
 
-    // `ns` nanoseconds passed with interrupts on: the timer interrupt runs
-    // as often as it would have.
-    void run(uint64_t ns);
+    // `ns` nanoseconds passed.  With interrupts on the timer interrupt runs
+    // as often as it would have; with them off the first tick that falls
+    // due is held by the interrupt controller and the others are lost.
+    void run(uint64_t ns, bool interrupts_on);
+    // Interrupts came back on: a held tick runs now.
+    void unmask();
 
     void out(uint16_t port, uint8_t value);
     uint8_t in_speaker_port() const { return port61_; }
@@ -34,6 +37,7 @@ private:
     Machine& m_;
     // Time in units of 1/(PIT clock) ns not yet a whole tick.
     uint64_t pending_ = 0;
+    bool held_ = false;  // a timer interrupt requested while interrupts were off
     uint8_t port61_ = 0;
     uint16_t reload_ = 0;
     uint8_t mode_ = 0;
