@@ -26,6 +26,8 @@ constexpr uint64_t kIdleNs = 100 * kMs;
 // Between refreshes the terminal is read at most this often from the
 // program's busy loops (retrace waits, tick waits).
 constexpr uint64_t kReadNs = 2 * kMs;
+// And the screen looked at for changes at most this often.
+constexpr uint64_t kLookNs = 1 * kMs;
 // A change of the mouse buttons waits this long at most for the program to
 // read it before the input behind it goes on regardless.
 constexpr uint64_t kMouseHoldNs = 250 * kMs;
@@ -70,13 +72,13 @@ public:
             read_terminal(now);
             deliver(m, now, why);
         }
-        if (now - last_refresh_ns_ >= kRefreshNs) refresh(m, now);
+        refresh_if_due(m, now);
     }
 
     void idle(Machine& m, SyncPoint why) override {
         uint64_t now = monotonic_ns();
         take_events();
-        if (now - last_refresh_ns_ >= kRefreshNs) refresh(m, now);
+        refresh_if_due(m, now, true);
         uint64_t wait = kIdleNs;
         if (!held() && screen_dirty(m)) wait = remaining(last_refresh_ns_ + kRefreshNs, now, wait);
         if (!pending_.empty()) wait = remaining(last_rx_ns_ + esc_delay_ns_, now, wait);
@@ -92,7 +94,6 @@ public:
         take_events();
         read_terminal(now);
         deliver(m, now, why);
-        if (now - last_refresh_ns_ >= kRefreshNs) refresh(m, now);
     }
 
     long write_stream(uint16_t handle, const void* bytes, size_t count) override {
@@ -204,8 +205,16 @@ private:
         pending_.erase(0, taken);
     }
 
+    // At most ~60 refreshes a second; only one that sent something counts,
+    // so that the screen the program draws after a quiet spell goes out at once.
+    void refresh_if_due(Machine& m, uint64_t now, bool idle = false) {
+        if (now - last_refresh_ns_ < kRefreshNs) return;
+        if (!idle && now - last_look_ns_ < kLookNs) return;
+        last_look_ns_ = now;
+        refresh(m, now);
+    }
+
     void refresh(Machine& m, uint64_t now) {
-        last_refresh_ns_ = now;
         std::string out;
         if (held()) {
             if (!notice_shown_) {
@@ -213,7 +222,8 @@ private:
                 notice_shown_ = true;
                 full_repaint_ = true;
                 cursor_known_ = false;
-                term_write(out);
+                last_refresh_ns_ = now;
+                if (!term_write(out)) term_hang_up();
             }
             bell_ = false;
             return;
@@ -232,7 +242,9 @@ private:
             out += term_caps().ring_bell;
             bell_ = false;
         }
-        if (!out.empty() && !term_write(out)) term_hang_up();
+        if (out.empty()) return;
+        last_refresh_ns_ = now;
+        if (!term_write(out)) term_hang_up();
     }
 
     void place_cursor(Machine& m, std::string& out) {
@@ -289,6 +301,7 @@ private:
     CursorLook cursor_look_ = CursorLook::underline;
     bool bell_ = false;
     uint64_t last_refresh_ns_ = 0;
+    uint64_t last_look_ns_ = 0;
     uint64_t last_read_ns_ = 0;
     uint64_t last_rx_ns_ = 0;
     std::string pending_;
