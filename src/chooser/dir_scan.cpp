@@ -1,5 +1,6 @@
 #include "chooser/dir_scan.h"
 
+#include "input/mouse.h"
 #include "platform/pc.h"
 
 DirTable dir_table;
@@ -21,24 +22,23 @@ char* dir_find(uint8_t function, uint16_t mask, char* name, int16_t* attribute) 
     if (dir_area == nullptr) return name;
 
     // The transfer address is set before every find: something between two
-    // finds may have moved it.
-    Regs r{};
+    // finds may have moved it.  The calls go through the register blocks
+    // the mouse calls share, as every MS-DOS call of the program's does.
     FarAddr dta = far_addr_of(dir_area->dta);
-    r.ax = reg_make(DOS_SET_DTA, 0);
-    r.ds = dta.seg;
-    r.dx = dta.off;
-    int86(0x21, r, r);
+    regs_in.ax = reg_make(DOS_SET_DTA, 0);
+    regs_in.ds = dta.seg;
+    regs_in.dx = dta.off;
+    int86(0x21, regs_in, regs_out);
 
     FarAddr pattern = far_addr_of(dir_area->pattern);
-    r = Regs{};
-    r.ax = reg_make(function, 0);
-    r.cx = mask;
-    r.ds = pattern.seg;
-    r.dx = pattern.off;
-    int86(0x21, r, r);
+    regs_in.ax = reg_make(function, 0);
+    regs_in.cx = mask;
+    regs_in.ds = pattern.seg;
+    regs_in.dx = pattern.off;
+    int86(0x21, regs_in, regs_out);
 
     *attribute = static_cast<int8_t>(dir_area->dta[DTA_ATTRIBUTE]);
-    if (r.cflag == 0) {
+    if (regs_out.cflag == 0) {
         // Bounded by the transfer area's name field, so a name without its
         // NUL can never run past the 14-byte slot.
         const uint8_t* found = dir_area->dta + DTA_NAME;
