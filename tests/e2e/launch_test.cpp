@@ -96,6 +96,7 @@ TEST(Launch, Task1HandsTheTerminalToTheCadProgram) {
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
     s.send("\x1bOB");
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
+    EXPECT_GE(s.screen().bells(), 1) << "the move's click sounds as the terminal's bell";
     s.send("\r");
     expect_task_one_launched(scene, s, modes);
     EXPECT_TRUE(terminal_given_back(s.screen()));

@@ -81,7 +81,8 @@ public:
         refresh_if_due(m, now, true);
         uint64_t wait = kIdleNs;
         if (!held() && screen_dirty(m)) wait = remaining(last_refresh_ns_ + kRefreshNs, now, wait);
-        if (!pending_.empty()) wait = remaining(last_rx_ns_ + esc_delay_ns_, now, wait);
+        if (awaiting_more_) wait = remaining(last_rx_ns_ + esc_delay_ns_, now, wait);
+        if (mouse_unread_) wait = remaining(mouse_changed_ns_ + kMouseHoldNs, now, wait);
         pollfd fds[2] = {{term_wake_fd(), POLLIN, 0}, {term_fd(), POLLIN, 0}};
         // While the screen is held the terminal's bytes stay where they are.
         const nfds_t count = held() ? 1 : 2;
@@ -184,6 +185,7 @@ private:
             InputBytes in{reinterpret_cast<const uint8_t*>(pending_.data()) + taken, pending_.size() - taken};
             InputEvent ev{};
             const DecodeStatus status = decode_input(in, timed_out, ev);
+            awaiting_more_ = status == DecodeStatus::incomplete;
             if (status == DecodeStatus::empty || status == DecodeStatus::incomplete) break;
             if (status == DecodeStatus::event) {
                 if (ev.kind == InputEvent::Kind::key) {
@@ -305,6 +307,7 @@ private:
     uint64_t last_read_ns_ = 0;
     uint64_t last_rx_ns_ = 0;
     std::string pending_;
+    bool awaiting_more_ = false;  // the bytes pending may be the start of a sequence
     MouseSnapshot mouse_;
     bool mouse_unread_ = false;
     uint64_t mouse_changed_ns_ = 0;
