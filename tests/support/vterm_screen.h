@@ -95,8 +95,6 @@ public:
     int cursor_row() const { return cursor().row + 1; }
     int cursor_col() const { return cursor().col + 1; }
     bool cursor_visible() const { return cursor_visible_; }
-    int cursor_shape() const { return cursor_shape_; }
-    bool cursor_blink() const { return cursor_blink_; }
     bool altscreen() const { return altscreen_; }
     int mouse_mode() const { return mouse_mode_; }
     int bells() const { return bells_; }
@@ -152,12 +150,6 @@ private:
             case VTERM_PROP_CURSORVISIBLE:
                 self->cursor_visible_ = val->boolean != 0;
                 break;
-            case VTERM_PROP_CURSORBLINK:
-                self->cursor_blink_ = val->boolean != 0;
-                break;
-            case VTERM_PROP_CURSORSHAPE:
-                self->cursor_shape_ = val->number;
-                break;
             case VTERM_PROP_ALTSCREEN:
                 self->altscreen_ = val->boolean != 0;
                 break;
@@ -186,8 +178,6 @@ private:
     VTermScreenCallbacks callbacks_;
     int rows_, cols_;
     bool cursor_visible_ = true;
-    bool cursor_blink_ = false;
-    int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
     bool altscreen_ = false;
     int mouse_mode_ = 0;
     int bells_ = 0;

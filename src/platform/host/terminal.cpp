@@ -36,7 +36,7 @@ struct TerminalState {
     Sequence leave_rest{};
     volatile sig_atomic_t style_used = 0;
     volatile sig_atomic_t active = 0;
-    volatile sig_atomic_t events = 0;
+    volatile sig_atomic_t redraw = 0;
     bool handlers_installed = false;
 };
 
@@ -163,21 +163,21 @@ void on_suspend(int) {
     // Continued.
     install(SIGTSTP, on_suspend);
     if (was_active) enter_now();
-    g_term.events = g_term.events | kTermRepaint;
+    g_term.redraw = 1;
     wake_up();
     errno = saved_errno;
 }
 
 void on_continue(int) {
     const int saved_errno = errno;
-    g_term.events = g_term.events | kTermRepaint;
+    g_term.redraw = 1;
     wake_up();
     errno = saved_errno;
 }
 
 void on_resize(int) {
     const int saved_errno = errno;
-    g_term.events = g_term.events | kTermResized;
+    g_term.redraw = 1;
     wake_up();
     errno = saved_errno;
 }
@@ -270,8 +270,6 @@ void term_restore() {
     restore_now();
 }
 
-bool term_active() { return g_term.active != 0; }
-
 bool term_write(const std::string& bytes) { return write_fully(g_term.fd, bytes.data(), bytes.size()); }
 
 bool term_read(std::string& into) {
@@ -305,14 +303,14 @@ void term_size(int& rows, int& cols) {
 int term_fd() { return g_term.fd; }
 int term_wake_fd() { return g_term.wake[0]; }
 
-unsigned term_take_events() {
+bool term_take_redraw() {
     char buf[64];
     while (::read(g_term.wake[0], buf, sizeof buf) > 0) {
     }
     SignalsHeld held;
-    const auto e = static_cast<unsigned>(g_term.events);
-    g_term.events = 0;
-    return e;
+    const bool redraw = g_term.redraw != 0;
+    g_term.redraw = 0;
+    return redraw;
 }
 
 std::string term_cursor_style(int style) {

@@ -30,7 +30,6 @@ void term_enter();
 // off, cursor visible in the terminal's own style, alternate screen left,
 // the saved modes.  Safe to call twice, and from a signal handler.
 void term_restore();
-bool term_active();
 
 // Writes all of `bytes` to the terminal.  False when the terminal is gone.
 bool term_write(const std::string& bytes);
@@ -45,9 +44,9 @@ void term_size(int& rows, int& cols);
 int term_fd();
 int term_wake_fd();
 
-// What happened since the last call, from signal handlers.
-enum : unsigned { kTermResized = 1, kTermRepaint = 2 };
-unsigned term_take_events();
+// Whether the terminal was resized or the program resumed after a stop
+// since the last call: either way all of the screen must be sent again.
+bool term_take_redraw();
 
 // The DECSCUSR sequence for `style`, from terminfo.
 std::string term_cursor_style(int style);

@@ -149,7 +149,7 @@ private:
     // A resize or a return from suspension: the terminal may have reflowed,
     // cleared or been drawn over, so everything is sent again.
     void take_events() {
-        if (term_take_events() != 0) {
+        if (term_take_redraw()) {
             term_size(rows_, cols_);
             invalidate();
         }
