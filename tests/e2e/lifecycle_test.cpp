@@ -175,6 +175,30 @@ TEST(Lifecycle, MonochromeTerminal) {
     EXPECT_TRUE(terminal_given_back(s.screen()));
 }
 
+// The Linux console: eight colours, bright foregrounds by bold, and no
+// mouse reports, so the PC has no mouse driver and the keys alone steer.
+TEST(Lifecycle, LinuxConsoleEightColoursNoMouse) {
+    SessionOptions o;
+    o.env = {{"TERM", "linux"}, {"COLORTERM", ""}};
+    PtySession s(o);
+    auto drawn = [](const VtermScreen& t) {
+        return t.text(11, 23, 13) == "Exit MarlGATE" && t.cell(11, 23).bg.index == 4;
+    };
+    ASSERT_TRUE(s.wait_for(drawn)) << s.screen().picture();
+    const VtermScreen& t = s.screen();
+    EXPECT_EQ(t.mouse_mode(), 0);
+    EXPECT_TRUE(t.cell(11, 23).bold);  // 1Fh: white as bold light grey
+    EXPECT_EQ(t.cell(11, 23).fg.index, 7);
+    EXPECT_EQ(t.cell(9, 23).bg.index, 1);  // red
+    EXPECT_FALSE(t.cell(24, 20).bold);     // 71h: blue on grey, normal
+    EXPECT_EQ(t.cell(24, 20).fg.index, 4);
+    EXPECT_EQ(t.cell(24, 20).bg.index, 7);
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermScreen& v) { return v.cell(12, 23).bg.index == 4; })) << s.screen().picture();
+    s.send("\x1b[A\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+}
+
 TEST(Lifecycle, NoControllingTerminalIsAClearError) {
     int err[2];
     ASSERT_EQ(pipe(err), 0);
