@@ -37,10 +37,7 @@ public:
 
     // The machine has run ahead of the clock (its port reads take the time
     // they took on the old processor): wait until the clock reads `clock_ns`.
-    virtual void wait_until(Machine& m, uint64_t clock_ns) {
-        (void)m;
-        (void)clock_ns;
-    }
+    virtual void wait_until(Machine& m, uint64_t clock_ns) = 0;
 
     // Standard output (1) and error (2).  Returns the count written, or a
     // negative errno.

@@ -31,6 +31,8 @@ constexpr uint64_t kLookNs = 1 * kMs;
 // A change of the mouse buttons waits this long at most for the program to
 // read it before the input behind it goes on regardless.
 constexpr uint64_t kMouseHoldNs = 250 * kMs;
+// How far the machine may run ahead of the clock before it is made to wait.
+constexpr uint64_t kPaceSlackNs = 1 * kMs;
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -63,6 +65,16 @@ public:
 
     uint64_t clock_ns() override { return monotonic_ns(); }
     uint32_t start_ticks() override { return ticks_since_midnight(); }
+
+    // The retrace waits of the explode and the dissolve run at the old
+    // machine's pace: once the machine is a little ahead, sleep it back.
+    void wait_until(Machine&, uint64_t clock_ns) override {
+        const uint64_t now = monotonic_ns();
+        if (clock_ns <= now + kPaceSlackNs) return;
+        const uint64_t ahead = clock_ns - now;
+        const timespec ts{static_cast<time_t>(ahead / 1'000'000'000ull), static_cast<long>(ahead % 1'000'000'000ull)};
+        nanosleep(&ts, nullptr);
+    }
 
     void sync(Machine& m, SyncPoint why) override {
         const uint64_t now = monotonic_ns();
