@@ -189,6 +189,11 @@ TEST(InputDecoder, CodePageCharactersFromUtf8) {
     const Decoded euro = decode_all("\xe2\x82\xac", true);
     EXPECT_TRUE(euro.events.empty());
     EXPECT_EQ(euro.swallowed, 1);
+    // Overlong forms of "A" are no key at all.
+    for (const char* overlong : {"\xe0\x81\x81", "\xf0\x80\x81\x81"}) {
+        const Decoded d = decode_all(overlong, true);
+        EXPECT_TRUE(d.events.empty()) << overlong;
+    }
 }
 
 // A lone Esc waits for the delay; then it is the Esc key.

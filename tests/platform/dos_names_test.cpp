@@ -61,6 +61,9 @@ TEST(DosNames, MatchingIgnoresCaseAndQuestionMarksMatchThePadding) {
         {"?.?", "A", true},
         {"caf\xe9.*", "CAF\xe9.DWG", true},
         {"CAF\xc9.*", "caf\xe9.dwg", false},
+        // Longer than 8.3: never a match, and the name is not copied past its form.
+        {"*.*", "ABCDEFGHIJKLMNOP", false},
+        {"*.*", "A.BCDEFGHIJ", false},
     };
     for (const Case& c : cases) {
         char tmpl[11];

@@ -455,6 +455,10 @@ DecodeStatus decode_utf8(InputBytes& in, size_t start, int lead, bool timed_out,
         }
         code = (code << 6) | static_cast<char32_t>(b & 0x3F);
     }
+    // An overlong form is no character: taking it would give a key without
+    // its scan code.
+    static constexpr char32_t kShortest[4] = {0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[more]) return DecodeStatus::swallowed;
     const int byte = cp437_from_unicode(code);
     if (byte < 0) return DecodeStatus::swallowed;
     return key_event(event, static_cast<uint8_t>(byte), 0x00);

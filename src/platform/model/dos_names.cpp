@@ -52,10 +52,17 @@ bool template_matches(const char tmpl[11], const char* name) {
     std::memset(form, ' ', sizeof form);
     size_t at = 0;
     const char* p = name;
-    for (; *p != '\0' && *p != '.'; ++p) form[at++] = upper(*p);
+    // A name longer than 8.3 can never match; it must not run past the form.
+    for (; *p != '\0' && *p != '.'; ++p) {
+        if (at == 8) return false;
+        form[at++] = upper(*p);
+    }
     if (*p == '.') {
         at = 8;
-        for (++p; *p != '\0'; ++p) form[at++] = upper(*p);
+        for (++p; *p != '\0'; ++p) {
+            if (at == 11) return false;
+            form[at++] = upper(*p);
+        }
     }
     for (size_t i = 0; i < 11; ++i) {
         if (tmpl[i] != '?' && tmpl[i] != form[i]) return false;
