@@ -11,14 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string dos_text_of(const fs::path& host) {
-    std::string text = "C:" + host.string();
-    for (char& c : text) {
-        if (c == '/') c = '\\';
-    }
-    return text;
-}
-
 std::string current_dir() {
     char buffer[128];
     std::memset(buffer, 'x', sizeof buffer);

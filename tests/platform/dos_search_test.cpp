@@ -15,53 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr uint16_t kDtaOff = 0x200;
-
-struct Found {
-    std::string name;
-    uint8_t attr;
-    bool operator==(const Found&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << f.name << '/' << std::hex << int{f.attr} << std::dec;
-}
-
-class DosSearch : public DosTest {
-protected:
-    static uint8_t* dta(uint16_t off = kDtaOff) { return mk_fp(kTestSeg, off); }
-
-    static void set_dta(uint16_t off = kDtaOff) { int21(0x1A00, 0, 0, off); }
-
-    static Found entry(uint16_t off = kDtaOff) {
-        const char* name = reinterpret_cast<const char*>(dta(off) + 0x1E);
-        return Found{std::string(name, strnlen(name, 13)), dta(off)[0x15]};
-    }
-
-    // Every entry a search gives, as the directory scan asks for them.
-    static std::vector<Found> search(const std::string& pattern, uint16_t mask = 0x15) {
-        set_dta();
-        poke_text(0, pattern);
-        std::vector<Found> found;
-        Regs r = int21(0x4E00, 0, mask, 0);
-        while (r.cflag == 0) {
-            found.push_back(entry());
-            r = int21(0x4F00, 0, mask, 0);
-        }
-        EXPECT_EQ(r.ax, ENOENT) << "the end of a search: no more files";
-        return found;
-    }
-
-    static std::vector<std::string> names(const std::vector<Found>& found) {
-        std::vector<std::string> out;
-        for (const Found& f : found) out.push_back(f.name);
-        return out;
-    }
-};
-
-}  // namespace
+using DosSearch = DosTest;
 
 TEST_F(DosSearch, CountsOfMatchesAllComeInOrderOfTheUpperCasedName) {
     for (int count : {0, 1, 137, 138, 200}) {

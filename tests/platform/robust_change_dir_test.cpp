@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string dos_text_of(const fs::path& host) {
-    std::string text = "C:" + host.string();
-    for (char& c : text) {
-        if (c == '/') c = '\\';
-    }
-    return text;
-}
-
 std::string current_text() {
     char buffer[128];
     if (!dos_current_dir(buffer, sizeof buffer)) return "(failed)";

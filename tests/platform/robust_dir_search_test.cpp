@@ -21,28 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t kDtaOff = 0x200;
-
-struct Found {
-    std::string name;
-    uint8_t attr;
-    bool operator==(const Found&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << '"' << f.name << "\"/" << std::hex << int{f.attr} << std::dec;
-}
-
-uint8_t* dta() { return mk_fp(kTestSeg, kDtaOff); }
-
-// The entry in the transfer area; its name must end within 13 bytes.
-Found entry() {
-    const char* name = reinterpret_cast<const char*>(dta() + 0x1E);
-    const size_t len = strnlen(name, 13);
-    EXPECT_LT(len, 13u) << "the name has its zero within the transfer area";
-    return Found{std::string(name, len), dta()[0x15]};
-}
-
 std::string upper_key(const std::string& s) {
     std::string out = s;
     for (char& c : out) {
@@ -66,24 +44,6 @@ protected:
         return int21_text(0x4E00, pattern, mask);
     }
     static Regs find_next() { return int21(0x4F00, 0, 0x15, 0); }
-
-    // Every entry of a search; the end must be "no more files".
-    static std::vector<Found> search(const std::string& pattern, uint16_t mask = 0x15) {
-        std::vector<Found> found;
-        Regs r = find_first(pattern, mask);
-        while (r.cflag == 0) {
-            found.push_back(entry());
-            r = find_next();
-        }
-        EXPECT_EQ(r.ax, ENOENT) << pattern << ": a search ends with no more files";
-        return found;
-    }
-
-    static std::vector<std::string> names(const std::vector<Found>& found) {
-        std::vector<std::string> out;
-        for (const Found& f : found) out.push_back(f.name);
-        return out;
-    }
 };
 
 // ---------------------------------------------------------------------------
