@@ -62,16 +62,21 @@ void write_all(int fd, std::string_view bytes) {
         char b;
         if (::read(go[0], &b, 1) != 1) _exit(126);
         close(go[0]);
-        int out = slave;
-        if (!options.stdout_file.empty()) {
-            out = ::open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0) _exit(126);
-        }
+        auto stream_to = [slave](const std::filesystem::path& file) {
+            if (file.empty()) return slave;
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(126);
+            return fd;
+        };
+        const int out = stream_to(options.stdout_file);
+        const int err = stream_to(options.stderr_file);
         dup2(slave, 0);
         dup2(out, 1);
-        dup2(slave, 2);
+        dup2(err, 2);
         if (out != slave) close(out);
+        if (err != slave) close(err);
         close(slave);
+        if (options.prepare && !options.prepare()) _exit(126);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         for (const auto& [name, value] : options.env) {
             if (value.empty()) {

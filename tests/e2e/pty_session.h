@@ -38,7 +38,13 @@ struct SessionOptions {
     std::filesystem::path cwd;  // where it starts; the test's own when empty
     // Environment changes: a value sets, an empty value removes.
     std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-    std::filesystem::path stdout_file;          // standard output to a file instead of the terminal
+    std::filesystem::path stdout_file;  // standard output to a file instead of the terminal
+    std::filesystem::path stderr_file;  // standard error to a file instead of the terminal
+    // Run in the program's process just before it starts, after the
+    // redirections and before the change to `cwd` (limits, another user,
+    // a mount namespace).  A false return stops the start: the program's
+    // process ends with exit code 126.
+    std::function<bool()> prepare;
     std::string user_screen = "user@host:~$ ";  // what the terminal shows before the program starts
 };
 

@@ -1,0 +1,399 @@
+// Every way the program can end, or step aside, on a real terminal: each
+// must leave the terminal as the user had it (the same modes, the main
+// screen, the cursor shown, no mouse reports), with the program's own
+// message on the user's screen and the exit the shell expects.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/menu_screen.h"
+#include "e2e/pty_session.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// A stand-in for the CAD program: notes the terminal's modes it was handed
+// and ends with a code of its own.
+constexpr const char* kFakeCad = R"sh(#!/bin/sh
+stty -g > "$MARLGATE_E2E_RECORD"
+echo "CAD RUNNING"
+exit 7
+)sh";
+
+constexpr uid_t kNobody = 65534;
+
+// What stands in the way of the task script or the launch.
+enum class Obstacle {
+    none,
+    cad_missing,         // no acad.exe anywhere
+    cad_not_executable,  // acad.exe found, but without execute permission
+    read_only_dir,       // started in a directory the user may not write
+    file_size_limit,     // RLIMIT_FSIZE of one byte
+    full_file_system,    // the start directory on a full tmpfs
+};
+
+// Where the way out is taken.
+enum class From { menu, chooser };
+
+struct WayOut {
+    const char* name;
+    Obstacle obstacle;
+    From from;
+    const char* keys;                // sent to take the way out, or
+    int sig;                         // the signal sent (0: none)
+    bool suspend;                    // Ctrl+Z first: the terminal is checked while stopped, then resumed and exited
+    std::string status;              // as describe_status gives it
+    std::vector<std::string> lines;  // the user's screen from row 1 afterwards; the row below is blank
+    bool launched;
+    const char* script;  // what $$$.scr holds afterwards, kNoScript when none, kUnchecked
+};
+
+constexpr const char* kNoScript = nullptr;
+constexpr const char kUnchecked[] = "(unchecked)";
+constexpr const char kPrompt[] = "user@host:~$";
+
+std::string prompt(const std::string& then = "") { return then.empty() ? kPrompt : std::string(kPrompt) + " " + then; }
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+bool write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
+// The program's process joins a mount namespace of its own (as root, or as
+// root of a user namespace of its own) and finds the start directory on a
+// tmpfs of one page that is already full.  Runs in a child: no exceptions,
+// an errno-style reason on failure.
+int full_file_system_at(const fs::path& dir) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return errno;
+        char map[64];
+        std::snprintf(map, sizeof map, "0 %u 1\n", static_cast<unsigned>(uid));
+        if (!write_file("/proc/self/uid_map", map)) return EPERM;
+        write_file("/proc/self/setgroups", "deny\n");
+        std::snprintf(map, sizeof map, "0 %u 1\n", static_cast<unsigned>(gid));
+        if (!write_file("/proc/self/gid_map", map)) return EPERM;
+    }
+    // Nothing mounted here may reach the test's own namespace.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
+    if (mount("marlgate-full", dir.c_str(), "tmpfs", 0, "size=4k,mode=0777") != 0) return errno;
+    const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return errno;
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    const int err = errno;
+    ::close(fd);
+    return err == ENOSPC ? 0 : err;
+}
+
+// Whether a full file system can be made here; the reason when it cannot.
+std::string full_file_system_unavailable(const fs::path& dir) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(full_file_system_at(dir));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    const int err = WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+    return std::string("no private tmpfs can be mounted here: ") + std::strerror(err);
+}
+
+// Drops to an unprivileged user when root: root writes anywhere.
+bool become_unprivileged() {
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && setuid(0) != 0;
+}
+
+struct Scene {
+    ScratchDir dir;
+    fs::path bin, work;
+    fs::path record;
+    std::string program;  // the binary to run; empty for the build's own
+
+    explicit Scene(Obstacle obstacle) {
+        // Reachable by the unprivileged user too.
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        bin = dir.make_dir("bin");
+        work = dir.make_dir("work");
+        record = dir.path() / "record";
+        fs::create_directories(work / "draw");
+        write_file(work / "HOUSE.DWG", "drawing");
+        const fs::path cad = bin / "acad.exe";
+        write_file(cad, kFakeCad);
+        fs::permissions(cad, obstacle == Obstacle::cad_not_executable
+                                 ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read
+                                 : fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        if (obstacle == Obstacle::cad_missing) fs::remove(cad);
+        if (obstacle == Obstacle::read_only_dir) {
+            // The build's directory may be closed to other users: run a copy.
+            const fs::path copy = dir.path() / "marlgate";
+            fs::copy_file(marlgate_binary(), copy);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+            program = copy.string();
+            fs::permissions(
+                work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+        }
+    }
+
+    ~Scene() {
+        std::error_code ec;
+        fs::permissions(work, fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+
+    SessionOptions options(Obstacle obstacle) const {
+        SessionOptions o;
+        o.program = program;
+        o.cwd = work;
+        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
+        o.env["MARLGATE_E2E_RECORD"] = record.string();
+        const fs::path at = work;
+        switch (obstacle) {
+            case Obstacle::read_only_dir:
+                o.prepare = [at] { return become_unprivileged() && access(at.c_str(), W_OK) != 0; };
+                break;
+            case Obstacle::file_size_limit:
+                o.prepare = [] {
+                    const rlimit one{1, 1};
+                    return setrlimit(RLIMIT_FSIZE, &one) == 0;
+                };
+                break;
+            case Obstacle::full_file_system:
+                o.prepare = [at] { return full_file_system_at(at) == 0; };
+                break;
+            default:
+                break;
+        }
+        return o;
+    }
+};
+
+// The conditions every way out must meet.
+void expect_terminal_as_before(PtySession& s, const std::string& modes) {
+    EXPECT_TRUE(s.wait_for(terminal_given_back)) << s.screen().picture();
+    EXPECT_FALSE(s.screen().altscreen()) << "the alternate screen is left";
+    EXPECT_TRUE(s.screen().cursor_visible());
+    EXPECT_EQ(s.screen().mouse_mode(), 0) << "mouse reporting is off";
+    EXPECT_EQ(s.stty_modes(), modes);
+}
+
+void expect_lines(const VtermScreen& t, const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(rtrim(t.row_text(static_cast<int>(i) + 1)), lines[i]) << t.picture();
+    }
+    EXPECT_EQ(rtrim(t.row_text(static_cast<int>(lines.size()) + 1)), "") << t.picture();
+}
+
+bool chooser_up(const VtermScreen& t) {
+    return t.text(1, 29, 24) == " Select Drawing to Edit " && t.text(2, 2, 9) == "HOUSE.DWG";
+}
+
+const std::string kDown = "\x1bOB";
+
+void run_way_out(const WayOut& w) {
+    Scene scene(w.obstacle);
+    PtySession s(scene.options(w.obstacle));
+    const std::string modes = s.initial_modes();
+    ASSERT_FALSE(modes.empty());
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    if (w.from == From::chooser) {
+        s.send(kDown + kDown + "\r");
+        ASSERT_TRUE(s.wait_for(chooser_up)) << s.screen().picture();
+    }
+    if (w.suspend) {
+        s.send("\x1a");
+        ASSERT_TRUE(s.wait_stopped());
+        expect_terminal_as_before(s, modes);
+        expect_lines(s.screen(), {prompt()});
+        s.signal(SIGCONT);
+        ASSERT_TRUE(s.wait_for(w.from == From::chooser ? chooser_up : menu_up)) << s.screen().picture();
+        EXPECT_NE(s.stty_modes(), modes) << "raw again after the resume";
+    }
+    if (w.keys != nullptr) s.send(w.keys);
+    if (w.sig != 0) s.signal(w.sig);
+    EXPECT_EQ(describe_status(s.wait_exit()), w.status) << s.screen().picture();
+    expect_terminal_as_before(s, modes);
+    expect_lines(s.screen(), w.lines);
+    EXPECT_EQ(fs::exists(scene.record), w.launched);
+    if (w.launched) {
+        std::ifstream in(scene.record);
+        std::string handed;
+        std::getline(in, handed);
+        EXPECT_EQ(handed, modes) << "the CAD program gets the terminal as the user had it";
+    }
+    if (w.script != kUnchecked) {
+        const fs::path script = scene.work / "$$$.scr";
+        if (w.script == kNoScript) {
+            EXPECT_FALSE(fs::exists(script));
+        } else {
+            EXPECT_EQ(scene.dir.read("work/$$$.scr"), w.script);
+        }
+    }
+}
+
+TEST(WaysOut, EachPutsTheTerminalBack) {
+    const std::string executing = prompt("MarlGate Executing...");
+    const WayOut ways[] = {
+        {"the exit task", Obstacle::none, From::menu, "\r", 0, false, "exit 0", {prompt()}, false, kNoScript},
+        {"the abort, Esc",
+         Obstacle::none,
+         From::menu,
+         "\x1b",
+         0,
+         false,
+         "exit 0",
+         {prompt("MarlGate Aborting...")},
+         false,
+         kNoScript},
+        {"task 1 launched",
+         Obstacle::none,
+         From::menu,
+         "\x1bOB\r",
+         0,
+         false,
+         "exit 7",
+         {executing, "CAD RUNNING"},
+         true,
+         "1\r\n"},
+        {"a drawing chosen and launched",
+         Obstacle::none,
+         From::chooser,
+         "\r",
+         0,
+         false,
+         "exit 7",
+         {executing, "CAD RUNNING"},
+         true,
+         kUnchecked},
+        {"launch, acad.exe missing",
+         Obstacle::cad_missing,
+         From::menu,
+         "\x1bOB\r",
+         0,
+         false,
+         "exit 1",
+         {executing, "Critical Error : No such file or directory"},
+         false,
+         "1\r\n"},
+        {"launch, acad.exe not executable",
+         Obstacle::cad_not_executable,
+         From::menu,
+         "\x1bOB\r",
+         0,
+         false,
+         "exit 1",
+         {executing, "Critical Error : Permission denied"},
+         false,
+         "1\r\n"},
+        {"task script, read-only start directory",
+         Obstacle::read_only_dir,
+         From::menu,
+         "\x1bOB\r",
+         0,
+         false,
+         "exit 0",
+         {prompt("Critical Error : Permission denied")},
+         false,
+         kNoScript},
+        {"task script, file-size limit",
+         Obstacle::file_size_limit,
+         From::menu,
+         "\x1bOB\r",
+         0,
+         false,
+         "exit 0",
+         {prompt("Critical Error : File too large")},
+         false,
+         kUnchecked},
+        {"task script, full file system",
+         Obstacle::full_file_system,
+         From::menu,
+         "\x1bOB\r",
+         0,
+         false,
+         "exit 0",
+         {prompt("Critical Error : No space left on device")},
+         false,
+         kUnchecked},
+        {"Ctrl+C", Obstacle::none, From::menu, "\x03", 0, false, "signal 2", {prompt()}, false, kNoScript},
+        {"SIGTERM", Obstacle::none, From::menu, nullptr, SIGTERM, false, "signal 15", {prompt()}, false, kNoScript},
+        {"SIGHUP", Obstacle::none, From::menu, nullptr, SIGHUP, false, "signal 1", {prompt()}, false, kNoScript},
+        {"SIGTERM in the drawing chooser",
+         Obstacle::none,
+         From::chooser,
+         nullptr,
+         SIGTERM,
+         false,
+         "signal 15",
+         {prompt()},
+         false,
+         kNoScript},
+        {"Ctrl+Z, resumed, then the exit task",
+         Obstacle::none,
+         From::menu,
+         "\r",
+         0,
+         true,
+         "exit 0",
+         {prompt()},
+         false,
+         kNoScript},
+        {"Ctrl+Z in the drawing chooser, resumed, then chosen",
+         Obstacle::none,
+         From::chooser,
+         "\r",
+         0,
+         true,
+         "exit 7",
+         {executing, "CAD RUNNING"},
+         true,
+         kUnchecked},
+    };
+    int tried = 0;
+    std::string not_tried;
+    for (const WayOut& w : ways) {
+        SCOPED_TRACE(w.name);
+        if (w.obstacle == Obstacle::full_file_system) {
+            ScratchDir probe;
+            const std::string why = full_file_system_unavailable(probe.path());
+            if (!why.empty()) {
+                not_tried += std::string(not_tried.empty() ? "" : "; ") + w.name + ": " + why;
+                continue;
+            }
+        }
+        ++tried;
+        run_way_out(w);
+    }
+    RecordProperty("ways_out_tried", tried);
+    std::printf("ways out tried: %d of %zu\n", tried, std::size(ways));
+    if (!not_tried.empty()) {
+        RecordProperty("ways_out_not_tried", not_tried);
+        std::printf("not tried: %s\n", not_tried.c_str());
+    }
+}
+
+}  // namespace
