@@ -1,0 +1,168 @@
+// The drawing chooser on a real terminal and a real file system: the list of
+// drawings, stepping into a directory named like one, cancelling back to
+// the menu, and the task script and launch that a chosen drawing leads to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/menu_screen.h"
+#include "e2e/pty_session.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr const char* kUp = "\x1bOA";
+constexpr const char* kDown = "\x1bOB";
+
+// A stand-in for the CAD program: records its process, arguments and
+// directory, and the task script it finds there.
+constexpr const char* kFakeCad = R"sh(#!/bin/sh
+rec="$MARLGATE_E2E_RECORD"
+{
+  echo "pid=$$"
+  echo "args=$*"
+  echo "cwd=$(pwd)"
+} > "$rec"
+cp '$$$.scr' "$rec.scr" 2>/dev/null
+exit 7
+)sh";
+
+// A start directory with drawings and other files, and the CAD program on PATH.
+struct DrawingScene {
+    ScratchDir dir;
+    std::filesystem::path bin, work;
+
+    DrawingScene() {
+        bin = dir.make_dir("bin");
+        work = dir.make_dir("work");
+        const auto cad = bin / "acad.exe";
+        std::ofstream(cad) << kFakeCad;
+        std::filesystem::permissions(cad, std::filesystem::perms::owner_all);
+        for (const char* name : {"HOUSE.DWG", "ROOF.DWG", "NOTES.TXT", "HOUSE.BAK"}) std::ofstream(work / name) << name;
+    }
+
+    SessionOptions options() const {
+        SessionOptions o;
+        o.cwd = work;
+        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
+        o.env["MARLGATE_E2E_RECORD"] = (dir.path() / "record").string();
+        return o;
+    }
+
+    // A host directory as the program names it: drive C:, "\" for "/".
+    static std::string dos_path(const std::filesystem::path& host) {
+        std::string s = "C:" + std::filesystem::canonical(host).string();
+        for (char& c : s) {
+            if (c == '/') c = '\\';
+        }
+        return s;
+    }
+
+    std::map<std::string, std::string> recorded() const {
+        std::map<std::string, std::string> fields;
+        std::istringstream in(dir.read("record"));
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return fields;
+    }
+};
+
+// The CAD program took the launcher's place, in the start directory, with x $$$.
+void expect_cad_started(const DrawingScene& scene, PtySession& s) {
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(7)) << s.screen().picture();
+    const auto rec = scene.recorded();
+    auto field = [&](const std::string& key) { return rec.count(key) != 0 ? rec.at(key) : "(none)"; };
+    EXPECT_EQ(field("pid"), std::to_string(s.program_pid()));
+    EXPECT_EQ(field("args"), "x $$$");
+    EXPECT_EQ(field("cwd"), std::filesystem::canonical(scene.work).string());
+    EXPECT_TRUE(terminal_given_back(s.screen()));
+}
+
+// Each drawing task opens the chooser with its title (none for task 8) over
+// the drawings of the start directory; the one picked goes into the task
+// script as its DOS path without the extension.
+TEST(Chooser, ChosenDrawingGoesIntoTheTaskScript) {
+    const struct {
+        int task;
+        std::string to_task;  // keys in the menu
+        std::u32string_view title;
+        std::string pick;    // keys in the chooser; empty for a click on the second name
+        const char* chosen;  // the name in the script
+    } cases[] = {
+        {2, std::string(kDown) + kDown + "\r", U" Select Drawing to Edit ", "\r", "HOUSE"},
+        {3, std::string(kDown) + kDown + kDown + "\r", U" Select Drawing to Plot ", "", "ROOF"},
+        {4, std::string(kDown) + kDown + kDown + kDown + "\r", U" Select Drawing to Printer Plot ",
+         std::string(kDown) + "\r", "ROOF"},
+        {8, std::string(kUp) + "\r", U"", "\r", "HOUSE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("task " + std::to_string(c.task));
+        DrawingScene scene;
+        PtySession s(scene.options());
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        s.send(c.to_task);
+        ASSERT_TRUE(wait_for_picture(s, chooser_picture(c.title, {"HOUSE.DWG", "ROOF.DWG"}, 0)));
+        if (c.title.empty()) {
+            // The top edge unbroken; the status line's two parts set off by light bars.
+            std::string edge = "\u2554";
+            for (int i = 0; i < 78; ++i) edge += "\u2550";
+            EXPECT_EQ(s.screen().row_text(1), edge + "\u2557");
+            EXPECT_EQ(s.screen().glyph(25, 33), U'\u2502');
+            EXPECT_EQ(s.screen().glyph(25, 62), U'\u2502');
+        }
+        if (c.pick.empty()) {
+            s.click(3, 6);
+        } else {
+            s.send(c.pick);
+        }
+        expect_cad_started(scene, s);
+        const std::string script =
+            std::to_string(c.task) + "\r\n" + DrawingScene::dos_path(scene.work) + "\\" + c.chosen + "\r\n";
+        EXPECT_EQ(scene.dir.read("work/$$$.scr"), script);
+        EXPECT_EQ(scene.dir.read("record.scr"), script) << "the script is complete before the launch";
+    }
+}
+
+// A directory named like a drawing is listed and stepped into; Esc brings
+// the menu back, fresh, and the next chooser starts where the user left
+// off, so the script is made there while the CAD program starts where the
+// launcher did.
+TEST(Chooser, EscKeepsTheDirectorySteppedInto) {
+    DrawingScene scene;
+    const auto old = scene.dir.make_dir("work/OLD.DWG");
+    std::ofstream(old / "SHED.DWG") << "shed";
+    std::filesystem::remove(scene.work / "ROOF.DWG");
+    PtySession s(scene.options());
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+
+    s.send(std::string(kDown) + kDown + "\r");
+    const std::u32string_view edit = U" Select Drawing to Edit ";
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(edit, {"HOUSE.DWG", "OLD.DWG"}, 0)));
+    s.send(kDown);
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(edit, {"HOUSE.DWG", "OLD.DWG"}, 1, {0})));
+    s.send("\r");
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(edit, {"SHED.DWG"}, 0)));
+
+    s.send("\x1b");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    EXPECT_FALSE(scene.dir.exists("work/$$$.scr"));
+    EXPECT_FALSE(scene.dir.exists("work/OLD.DWG/$$$.scr"));
+
+    s.send(std::string(kDown) + kDown + kDown + "\r");
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(U" Select Drawing to Plot ", {"SHED.DWG"}, 0)));
+    s.send("\r");
+    expect_cad_started(scene, s);
+    EXPECT_EQ(scene.dir.read("work/OLD.DWG/$$$.scr"), "3\r\n" + DrawingScene::dos_path(old) + "\\SHED\r\n");
+    EXPECT_FALSE(scene.dir.exists("work/$$$.scr"));
+    EXPECT_FALSE(scene.dir.exists("record.scr"));
+}
+
+}  // namespace
