@@ -303,10 +303,18 @@ void term_size(int& rows, int& cols) {
 int term_fd() { return g_term.fd; }
 int term_wake_fd() { return g_term.wake[0]; }
 
-bool term_take_redraw() {
+void term_drain_wake() {
     char buf[64];
     while (::read(g_term.wake[0], buf, sizeof buf) > 0) {
     }
+}
+
+// Asked on every pass of the program's loops, so the common answer costs no
+// system call: the flag is set before the wake-up is written, and a wake-up
+// left behind by a signal that came in between is drained by the next wait.
+bool term_take_redraw() {
+    if (g_term.redraw == 0) return false;
+    term_drain_wake();
     SignalsHeld held;
     const bool redraw = g_term.redraw != 0;
     g_term.redraw = 0;

@@ -46,7 +46,10 @@ int term_wake_fd();
 
 // Whether the terminal was resized or the program resumed after a stop
 // since the last call: either way all of the screen must be sent again.
+// Makes no system call when neither happened.
 bool term_take_redraw();
+// Empties the wake-up, once a wait has found it readable.
+void term_drain_wake();
 
 // The DECSCUSR sequence for `style`, from terminfo.
 std::string term_cursor_style(int style);

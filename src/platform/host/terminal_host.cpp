@@ -76,12 +76,16 @@ public:
         nanosleep(&ts, nullptr);
     }
 
+    // The terminal is read at most every kReadNs here: a poll loop comes
+    // back to idle() within microseconds, and idle() waits on the terminal,
+    // so nothing that arrives in between waits for it.
     void sync(Machine& m, SyncPoint why) override {
         const uint64_t now = monotonic_ns();
         const bool busy_loop = why == SyncPoint::status_port || why == SyncPoint::tick_read;
-        if (!busy_loop || now - last_read_ns_ >= kReadNs) {
+        const bool read_due = now - last_read_ns_ >= kReadNs;
+        if (!busy_loop || read_due) {
             take_events();
-            read_terminal(now);
+            if (read_due) read_terminal(now);
             deliver(m, now, why);
         }
         refresh_if_due(m, now);
@@ -103,9 +107,16 @@ public:
             (fds[1].revents & POLLIN) == 0) {
             term_hang_up();
         }
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0) term_drain_wake();
         now = monotonic_ns();
         take_events();
-        read_terminal(now);
+        // A wait that ends with nothing to read has looked at the terminal
+        // just now: the sync points right after it need not read it again.
+        if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) {
+            read_terminal(now);
+        } else if (count == 2) {
+            last_read_ns_ = now;
+        }
         deliver(m, now, why);
     }
 
@@ -219,12 +230,27 @@ private:
         pending_.erase(0, taken);
     }
 
-    // At most ~60 refreshes a second; only one that sent something counts,
-    // so that the screen the program draws after a quiet spell goes out at once.
+    // At most ~60 refreshes a second, and only one that sent something
+    // counts.  While the program draws, the screen goes out a frame after
+    // the last refresh, or a frame after the drawing began when it begins
+    // after a quiet spell: a change that takes a few milliseconds (a
+    // highlight moved cell by cell with the retrace waits) then goes out
+    // whole, in one piece, when the program next waits for the user, which
+    // sends at once whenever a frame has passed since the last refresh.
     void refresh_if_due(Machine& m, uint64_t now, bool idle = false) {
-        if (now - last_refresh_ns_ < kRefreshNs) return;
-        if (!idle && now - last_look_ns_ < kLookNs) return;
+        if (idle) {
+            if (now - last_refresh_ns_ >= kRefreshNs) refresh(m, now);
+            return;
+        }
+        if (now - last_look_ns_ < kLookNs) return;
         last_look_ns_ = now;
+        if (!screen_dirty(m)) {
+            drawing_ = false;
+        } else if (!drawing_) {
+            drawing_ = true;
+            if (now - last_refresh_ns_ >= kRefreshNs) frame_due_ns_ = now + kRefreshNs;
+        }
+        if (now - last_refresh_ns_ < kRefreshNs || now < frame_due_ns_) return;
         refresh(m, now);
     }
 
@@ -247,10 +273,11 @@ private:
             screen_clear(writer_, out);
             screen_diff(nullptr, page, style_, writer_, out);
             full_repaint_ = false;
-        } else {
+            std::memcpy(sent_, page, kScreenBytes);
+        } else if (std::memcmp(sent_, page, kScreenBytes) != 0) {
             screen_diff(sent_, page, style_, writer_, out);
+            std::memcpy(sent_, page, kScreenBytes);
         }
-        std::memcpy(sent_, page, kScreenBytes);
         place_cursor(m, out);
         if (bell_) {
             out += term_caps().ring_bell;
@@ -258,6 +285,7 @@ private:
         }
         if (out.empty()) return;
         last_refresh_ns_ = now;
+        drawing_ = false;
         if (!term_write(out)) term_hang_up();
     }
 
@@ -316,6 +344,8 @@ private:
     bool bell_ = false;
     uint64_t last_refresh_ns_ = 0;
     uint64_t last_look_ns_ = 0;
+    bool drawing_ = false;       // the last look found the screen changed since the last refresh
+    uint64_t frame_due_ns_ = 0;  // drawing begun after a quiet spell goes out no sooner
     uint64_t last_read_ns_ = 0;
     uint64_t last_rx_ns_ = 0;
     std::string pending_;
