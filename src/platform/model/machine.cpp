@@ -1,6 +1,8 @@
 #include "platform/model/machine.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 #include "platform/host/host.h"
@@ -42,9 +44,16 @@ struct Machine::Devices {
     Heap heap;
 };
 
-Machine::Machine(Host& host, const MachineConfig& config)
-    : host_(host), config_(config), memory_(kMemorySize + kOverhang, 0) {
+// calloc rather than a zero-filled vector: a block this size comes as fresh
+// pages from the system, already zero, and only the pages the program
+// touches (the BIOS data area, the text buffers, the heap blocks in use)
+// ever become resident.
+void Machine::FreeMemory::operator()(uint8_t* p) const { std::free(p); }
+
+Machine::Machine(Host& host, const MachineConfig& config) : host_(host), config_(config) {
     if (config.heap_bytes > kHeapLimit - kHeapBase) throw std::invalid_argument("Machine: heap beyond 640 KiB");
+    memory_.reset(static_cast<uint8_t*>(std::calloc(kMemorySize + kOverhang, 1)));
+    if (!memory_) throw std::bad_alloc();
     start_ns_ = last_ns_ = host_.clock_ns();
     dev_ = std::make_unique<Devices>(*this, config_);
     live_machines().push_back(this);
@@ -62,9 +71,9 @@ Machine& Machine::current() {
     return *machines.back();
 }
 
-uint8_t* Machine::at(uint32_t linear) { return memory_.data() + (linear % kMemorySize); }
+uint8_t* Machine::at(uint32_t linear) { return memory_.get() + (linear % kMemorySize); }
 
-const uint8_t* Machine::at(uint32_t linear) const { return memory_.data() + (linear % kMemorySize); }
+const uint8_t* Machine::at(uint32_t linear) const { return memory_.get() + (linear % kMemorySize); }
 
 uint16_t Machine::read16(uint16_t seg, uint16_t off) const {
     return static_cast<uint16_t>(read8(seg, off) | (read8(seg, static_cast<uint16_t>(off + 1)) << 8));

@@ -118,7 +118,12 @@ private:
     struct Devices;
     Host& host_;
     MachineConfig config_;
-    std::vector<uint8_t> memory_;
+    struct FreeMemory {
+        void operator()(uint8_t* p) const;
+    };
+    // Taken zero-filled from the system, so pages the program never touches
+    // cost nothing.
+    std::unique_ptr<uint8_t[], FreeMemory> memory_;
     void spend_port_read();
 
     bool interrupt_flag_ = true;
