@@ -370,8 +370,10 @@ int terminal_host_main(void (*program)()) {
     config.ega_bios = false;
     config.mouse_driver = caps.mouse;
     static TerminalHost host(caps);
-    Machine machine(host, config);
+    // The terminal is taken over first: the machine's start-up (its memory,
+    // the clock's time of day) comes after the first byte.
     host.start();
+    Machine machine(host, config);
     program();
     host.exit(machine, 0);
 }
