@@ -2,7 +2,9 @@
 // through the machine's INT 21h) on directories of 1 000, 10 000 and
 // 100 000 drawings, against plain passes over the same directory: readdir
 // alone, and readdir with a stat of each entry (what any listing that
-// tells files from directories pays).
+// tells files from directories pays).  And the drawing chooser's own scan,
+// dir_scan, which stops at the 138 names its screen holds: a find first
+// over the whole directory and 137 find next.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "chooser/dir_scan.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
@@ -120,8 +123,28 @@ void BM_DirScanFindAll(benchmark::State& state) {
     fs::current_path(previous);
 }
 
+void BM_DirScanChooser(benchmark::State& state) {
+    const fs::path& dir = drawings(static_cast<int>(state.range(0)));
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    ScriptedHost host;
+    Machine machine{host, MachineConfig{}};
+    dir_area = static_cast<DirSearchArea*>(heap_calloc(1, sizeof(DirSearchArea)));
+    std::strcpy(dir_area->pattern, "*.dwg");
+    for (auto _ : state) {
+        dir_scan();
+        benchmark::DoNotOptimize(dir_table.count);
+    }
+    if (dir_table.count != DIR_MAX_NAMES) state.SkipWithError("the scan did not fill the table");
+    heap_free(dir_area);
+    dir_area = nullptr;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    fs::current_path(previous);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DirScanReaddir)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirScanReaddirStat)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirScanFindAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirScanChooser)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
