@@ -1,10 +1,12 @@
 # The two commands: `make run` builds and runs MarlGate in this terminal;
-# `make test` builds and runs every test.
+# `make test` builds and runs every test; `make test-sanitize` builds and
+# runs them again with AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps test-deps clean
+.PHONY: run test test-sanitize build deps test-deps clean
 
 deps:
 	@scripts/deps.sh
@@ -24,5 +26,11 @@ test: test-deps
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Any report of either sanitizer fails the test it comes from.
+test-sanitize: test-deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DMARLGATE_SANITIZE=ON -DMARLGATE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

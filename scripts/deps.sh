@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(dialog whiptail)
+  packages+=(dialog whiptail valgrind)
 fi
 missing=()
 for p in "${packages[@]}"; do
