@@ -1,6 +1,7 @@
 // Files: the text stream of the task script, links planted in its place,
 // writes that fail or fall short, standard output and error, exit.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,15 @@ TEST_F(DosFiles, AShortWriteIsReportedWithItsReason) {
     ASSERT_TRUE(result.has_value());
     if (*result == 200) GTEST_SKIP() << "cannot become an unprivileged user here";
     EXPECT_EQ(*result, 0) << "1: fprintf, 2: function 40h, 3: write after the limit, 4: the file";
+}
+
+// Caught, not ignored: an ignored signal would stay ignored in the CAD
+// program started in the launcher's place.
+TEST_F(DosFiles, TheFileSizeSignalIsCaughtSoTheLaunchedProgramGetsItsDefault) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_NE(now.sa_handler, SIG_IGN);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(DosFiles, ADirectoryTheUserCannotWriteRefusesTheScript) {

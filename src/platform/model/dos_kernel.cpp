@@ -1,8 +1,9 @@
 // MS-DOS over the host file system: the INT 21h functions the program uses.
 #include "platform/model/dos_kernel.h"
 
+#include <signal.h>
+
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,10 +26,21 @@ struct DosKernel::State {
     std::vector<uint8_t> drive_selects;
 };
 
+namespace {
+
+void on_file_size_limit(int) {}
+
+}  // namespace
+
 DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
     // A write past the file-size limit must fail with EFBIG and be
-    // reported, not end the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // reported, not end the process.  Caught rather than ignored: a caught
+    // signal goes back to its default in the program started in our place,
+    // so the CAD program gets the signals as they were.
+    struct sigaction action {};
+    action.sa_handler = on_file_size_limit;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 DosKernel::~DosKernel() { delete s_; }
