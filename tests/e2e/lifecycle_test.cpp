@@ -60,6 +60,17 @@ TEST(Lifecycle, EscAbortsWithItsMessageOnTheUsersScreen) {
     EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
 }
 
+// Both buttons pressed at once, as a terminal reports them (one report a
+// button, in one piece), cancel like Esc; the release comes after.
+TEST(Lifecycle, BothButtonsAtOnceAbort) {
+    PtySession s(SessionOptions{});
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1b[<0;30;12M\x1b[<2;30;12M");
+    s.send("\x1b[<0;30;12m\x1b[<2;30;12m");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
+}
+
 // Ctrl+C, and the signals a user's session sends, end the program with the
 // terminal put back, and the program dies by the signal as the shell expects.
 TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {

@@ -212,16 +212,23 @@ private:
             if (status == DecodeStatus::empty || status == DecodeStatus::incomplete) break;
             if (status == DecodeStatus::event) {
                 if (ev.kind == InputEvent::Kind::key) {
-                    if (!m.push_key(BiosKey{ev.key.ch, ev.key.scan})) break;
+                    if (mouse_unread_ || !m.push_key(BiosKey{ev.key.ch, ev.key.scan})) break;
                 } else {
                     const uint16_t before = mouse_.buttons;
-                    mouse_.apply(ev.mouse);
+                    MouseSnapshot next = mouse_;
+                    next.apply(ev.mouse);
+                    const bool pressed = next.buttons != before && (next.buttons & before) == before;
+                    // Buttons that went down together are seen together, as
+                    // a driver polled once would see them (both buttons:
+                    // cancel); anything else behind a change waits for the
+                    // program to read it.
+                    if (mouse_unread_ && !(pressed && presses_only_)) break;
+                    mouse_ = next;
                     m.mouse_report(mouse_.buttons, mouse_.x, mouse_.y);
                     if (mouse_.buttons != before && m.mouse_present()) {
+                        presses_only_ = mouse_unread_ ? presses_only_ && pressed : pressed;
                         mouse_unread_ = true;
                         mouse_changed_ns_ = now;
-                        taken += in.pos;
-                        break;
                     }
                 }
             }
@@ -352,6 +359,7 @@ private:
     bool awaiting_more_ = false;  // the bytes pending may be the start of a sequence
     MouseSnapshot mouse_;
     bool mouse_unread_ = false;
+    bool presses_only_ = false;  // the unread changes only put buttons down
     uint64_t mouse_changed_ns_ = 0;
     std::vector<Message> messages_;
 };
