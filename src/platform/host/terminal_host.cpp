@@ -33,6 +33,8 @@ constexpr uint64_t kLookNs = 1 * kMs;
 constexpr uint64_t kMouseHoldNs = 250 * kMs;
 // How far the machine may run ahead of the clock before it is made to wait.
 constexpr uint64_t kPaceSlackNs = 1 * kMs;
+// What a pacing sleep is ever shortened by, at most.
+constexpr uint64_t kMaxOversleepNs = kPaceSlackNs / 2;
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -68,12 +70,21 @@ public:
 
     // The retrace waits of the explode and the dissolve run at the old
     // machine's pace: once the machine is a little ahead, sleep it back.
+    // A sleep ends late by a fairly steady amount on a given host (tens of
+    // microseconds, once a millisecond here), and whatever it oversleeps
+    // the machine's clock takes on when it next syncs, so the sleep aims
+    // that much early.
     void wait_until(Machine&, uint64_t clock_ns) override {
         const uint64_t now = monotonic_ns();
         if (clock_ns <= now + kPaceSlackNs) return;
         const uint64_t ahead = clock_ns - now;
-        const timespec ts{static_cast<time_t>(ahead / 1'000'000'000ull), static_cast<long>(ahead % 1'000'000'000ull)};
+        const uint64_t sleep = ahead > oversleep_ns_ ? ahead - oversleep_ns_ : 0;
+        const timespec ts{static_cast<time_t>(sleep / 1'000'000'000ull), static_cast<long>(sleep % 1'000'000'000ull)};
         nanosleep(&ts, nullptr);
+        const uint64_t woke = monotonic_ns();
+        uint64_t late = woke > now + sleep ? woke - (now + sleep) : 0;
+        if (late > kMaxOversleepNs) late = kMaxOversleepNs;
+        oversleep_ns_ = (oversleep_ns_ * 7 + late) / 8;
     }
 
     // The terminal is read at most every kReadNs here: a poll loop comes
@@ -351,6 +362,7 @@ private:
     bool bell_ = false;
     uint64_t last_refresh_ns_ = 0;
     uint64_t last_look_ns_ = 0;
+    uint64_t oversleep_ns_ = 0;  // how late a pacing sleep has been ending, on average
     bool drawing_ = false;       // the last look found the screen changed since the last refresh
     uint64_t frame_due_ns_ = 0;  // drawing begun after a quiet spell goes out no sooner
     uint64_t last_read_ns_ = 0;
