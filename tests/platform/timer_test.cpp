@@ -74,6 +74,15 @@ TEST_F(TimerTest, StartCountPastMidnightIsTakenModuloADay) {
     EXPECT_EQ(m().ticks(), 5u);
 }
 
+// A long run clicks thousands of times: the log keeps its latest writes and
+// never grows past its limit.
+TEST_F(TimerTest, PortLogKeepsItsLatestWritesWithinItsLimit) {
+    for (int i = 0; i < 3 * static_cast<int>(Machine::kPortLogLimit); ++i)
+        outportb(0x61, static_cast<uint8_t>(i & 0xFC));
+    EXPECT_LE(m().port_log().size(), Machine::kPortLogLimit);
+    EXPECT_EQ(m().port_log().back().value, static_cast<uint8_t>((3 * Machine::kPortLogLimit - 1) & 0xFC));
+}
+
 TEST_F(TimerTest, ToneWritesReachTheLogAndChannelTwo) {
     outportb(0x61, static_cast<uint8_t>(inportb(0x61) | 0x03));
     outportb(0x43, 0xB6);

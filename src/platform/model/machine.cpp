@@ -125,6 +125,8 @@ uint8_t Machine::in(uint16_t port) {
 
 void Machine::out(uint16_t port, uint8_t value) {
     sync_clock();
+    // The log is for tests; a long run keeps only its latest writes.
+    if (port_log_.size() >= kPortLogLimit) port_log_.erase(port_log_.begin(), port_log_.begin() + kPortLogLimit / 2);
     port_log_.push_back(PortWrite{port, value});
     dev_->timer.out(port, value);
 }

@@ -38,6 +38,7 @@ public:
     // to MS-DOS (its own data, the program's prefix, transfer buffers).
     static constexpr uint32_t kHeapBase = 0x10000;
     static constexpr uint64_t kPortReadNs = 16000;
+    static constexpr size_t kPortLogLimit = 4096;
     static constexpr uint32_t kHeapLimit = 0xA0000;  // the end of conventional memory
 
     Machine(Host& host, const MachineConfig& config);
