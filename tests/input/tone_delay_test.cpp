@@ -104,6 +104,14 @@ TEST_F(DelayTest, WaitsTheGivenNumberOfTicks) {
     }
 }
 
+// The wait sleeps between ticks: its flag reads stay a small number a tick
+// instead of one every few microseconds (the notice box's 30 ticks).
+TEST_F(DelayTest, AWaitRestsBetweenTicksInsteadOfSpinning) {
+    const uint64_t syncs_before = host.syncs();
+    EXPECT_EQ(delay_ticks(30), 30);
+    EXPECT_LT(host.syncs() - syncs_before, 30u * 1000u);
+}
+
 TEST_F(DelayTest, ReturnsWithTheInterruptStateItFound) {
     for (const bool entry : {true, false}) {
         if (entry)

@@ -85,6 +85,7 @@ void Machine::write16(uint16_t seg, uint16_t off, uint16_t value) {
 }
 
 void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
+    busy_since_flag_read_ = true;
     sync_clock();
     Regs r = in;
     switch (intno) {
@@ -109,6 +110,7 @@ void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
 
 // Ports nobody answers read as FFh, as an open bus does.
 uint8_t Machine::in(uint16_t port) {
+    busy_since_flag_read_ = true;
     if (port == 0x3DA) host_.sync(*this, SyncPoint::status_port);
     sync_clock();
     spend_port_read();
@@ -124,6 +126,7 @@ uint8_t Machine::in(uint16_t port) {
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
+    busy_since_flag_read_ = true;
     sync_clock();
     // The log is for tests; a long run keeps only its latest writes.
     if (port_log_.size() >= kPortLogLimit) port_log_.erase(port_log_.begin(), port_log_.begin() + kPortLogLimit / 2);
@@ -143,7 +146,27 @@ void Machine::set_interrupt_flag(bool on) {
 bool Machine::read_interrupt_flag() {
     host_.sync(*this, SyncPoint::tick_read);
     sync_clock();
+    rest_if_waiting_for_a_tick();
     return interrupt_flag_;
+}
+
+// A program that reads the flags again and again with nothing else in
+// between while the tick count stands still is waiting for a tick (a tick
+// delay): the machine sleeps until the next one falls due instead of
+// spinning.  Any port or interrupt call in between (a retrace wait, a key
+// or mouse poll) is other work, and nothing is slept.
+void Machine::rest_if_waiting_for_a_tick() {
+    const uint32_t now = ticks();
+    if (busy_since_flag_read_ || now != flag_read_ticks_) {
+        busy_since_flag_read_ = false;
+        flag_read_ticks_ = now;
+        idle_flag_reads_ = 0;
+        return;
+    }
+    if (!interrupt_flag_ || ++idle_flag_reads_ < kIdleFlagReads) return;
+    idle_flag_reads_ = 0;
+    host_.wait_until(*this, last_ns_ + dev_->timer.ns_to_next_tick());
+    sync_clock();
 }
 
 void* Machine::heap_calloc(uint32_t bytes) { return dev_->heap.calloc(bytes); }

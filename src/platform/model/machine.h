@@ -39,6 +39,8 @@ public:
     static constexpr uint32_t kHeapBase = 0x10000;
     static constexpr uint64_t kPortReadNs = 16000;
     static constexpr size_t kPortLogLimit = 4096;
+    // Flag reads in a row, the tick count unchanged, that make a tick wait.
+    static constexpr int kIdleFlagReads = 64;
     static constexpr uint32_t kHeapLimit = 0xA0000;  // the end of conventional memory
 
     Machine(Host& host, const MachineConfig& config);
@@ -126,8 +128,12 @@ private:
     // cost nothing.
     std::unique_ptr<uint8_t[], FreeMemory> memory_;
     void spend_port_read();
+    void rest_if_waiting_for_a_tick();
 
     bool interrupt_flag_ = true;
+    bool busy_since_flag_read_ = true;
+    uint32_t flag_read_ticks_ = 0;
+    int idle_flag_reads_ = 0;
     uint64_t start_ns_ = 0;
     uint64_t last_ns_ = 0;
     std::vector<PortWrite> port_log_;

@@ -37,6 +37,8 @@ void Timer::run(uint64_t ns, bool interrupts_on) {
     }
 }
 
+uint64_t Timer::ns_to_next_tick() const { return (kTickUnits - pending_ + kPitHz - 1) / kPitHz; }
+
 void Timer::unmask() {
     if (!held_) return;
     held_ = false;

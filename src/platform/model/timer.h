@@ -21,6 +21,8 @@ public:
     void run(uint64_t ns, bool interrupts_on);
     // Interrupts came back on: a held tick runs now.
     void unmask();
+    // Nanoseconds until the next timer interrupt falls due.
+    uint64_t ns_to_next_tick() const;
 
     void out(uint16_t port, uint8_t value);
     uint8_t in_speaker_port() const { return port61_; }
