@@ -10,17 +10,6 @@
 
 namespace {
 
-struct AdapterCase {
-    const char* name;
-    MachineConfig config;
-};
-
-const AdapterCase kAdapters[] = {
-    {"cga", configs::colour()},
-    {"vga", configs::colour_ega()},
-    {"mono", configs::mono()},
-};
-
 class FillTest : public ScreenPictureTest, public ::testing::WithParamInterface<AdapterCase> {};
 
 struct FillCase {
@@ -28,8 +17,6 @@ struct FillCase {
     std::function<void()> act;
     std::vector<Change> changes;
 };
-
-constexpr int KEEP = -1;
 
 TEST_P(FillTest, ChangesExactlyTheCellsItShould) {
     const FillCase cases[] = {
@@ -74,8 +61,7 @@ TEST_P(FillTest, ChangesExactlyTheCellsItShould) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, FillTest, ::testing::ValuesIn(kAdapters),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adapters, FillTest, ::testing::ValuesIn(kAdapters), adapter_name);
 
 TEST(MakeAttr, BuildsForegroundAndBackgroundWithoutBlink) {
     const struct {

@@ -9,6 +9,24 @@
 #include "platform/host/cp437.h"
 #include "toolkit_fixture.h"
 
+// The adapters every drawing operation is tried on, with and without snow
+// avoidance and with the monochrome buffer.
+struct AdapterCase {
+    const char* name;
+    MachineConfig config;
+};
+
+inline const AdapterCase kAdapters[] = {
+    {"cga", configs::colour()},
+    {"vga", configs::colour_ega()},
+    {"mono", configs::mono()},
+};
+
+inline std::string adapter_name(const ::testing::TestParamInfo<AdapterCase>& info) { return info.param.name; }
+
+// A cell left as it was, in a Change.
+constexpr int KEEP = -1;
+
 // Cells of rows row..row+height-1 and columns col..col+width-1, running on
 // into the next row past column 80; ch or attr -1 means unchanged.
 struct Change {

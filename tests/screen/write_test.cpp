@@ -9,17 +9,6 @@
 
 namespace {
 
-struct AdapterCase {
-    const char* name;
-    MachineConfig config;
-};
-
-const AdapterCase kAdapters[] = {
-    {"cga", configs::colour()},
-    {"vga", configs::colour_ega()},
-    {"mono", configs::mono()},
-};
-
 class WriteTest : public ScreenPictureTest, public ::testing::WithParamInterface<AdapterCase> {};
 
 struct WriteCase {
@@ -28,7 +17,6 @@ struct WriteCase {
     std::vector<TextChange> texts;
 };
 
-constexpr int KEEP = -1;
 const std::string k45(45, 'T');
 const std::string k200 = std::string(100, 'a') + std::string(100, 'b');
 
@@ -128,7 +116,6 @@ TEST_P(WriteTest, WholeScreenSaveStartsWithRowOne) {
     EXPECT_EQ(buffer, screen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, WriteTest, ::testing::ValuesIn(kAdapters),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adapters, WriteTest, ::testing::ValuesIn(kAdapters), adapter_name);
 
 }  // namespace
