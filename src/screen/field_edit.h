@@ -6,6 +6,5 @@
 // Returns the edited text (after Enter) or the initial text, in a buffer of
 // the editor's that keeps it until the next call.
 const char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attribute, int16_t width,
-                       int16_t upper, int16_t cls, int16_t show, const uint8_t* terminators, uint8_t pad,
-                       int16_t* key);
+                       int16_t upper, int16_t cls, int16_t show, const uint8_t* terminators, uint8_t pad, int16_t* key);
 int16_t field_char_ok(uint8_t character, int16_t cls);
