@@ -70,6 +70,8 @@ uint16_t scr_cell_offset(int16_t row, int16_t col) {
     return static_cast<uint16_t>((row_cells + static_cast<uint16_t>(col - 1)) * 2);
 }
 
+uint16_t scr_row_bytes() { return static_cast<uint16_t>(peekb(BIOS_SEG, BIOS_COLUMNS) * 2); }
+
 void scr_set_cursor(int16_t row, int16_t col) {
     const uint8_t page = peekb(BIOS_SEG, BIOS_ACTIVE_PAGE);
     video_call(0x0200, reg_make(page, 0), 0,

@@ -29,3 +29,5 @@ void scr_select_page(int16_t page);
 // Address of the cell (row, col) in the current segment, by the cell offset
 // rule (the BIOS column count, an 8-bit by 8-bit row product).
 uint16_t scr_cell_offset(int16_t row, int16_t col);
+// Bytes from a cell to the one below it: the BIOS column count, two bytes a cell.
+uint16_t scr_row_bytes();

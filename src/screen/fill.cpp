@@ -9,15 +9,13 @@ namespace {
 
 enum FillMode { FILL_CELLS, FILL_BYTES };
 
-uint16_t row_bytes() { return static_cast<uint16_t>(peekb(0x40, 0x4A) * 2); }
-
 // Fills height rows of width cells from `start` bytes into the row: whole
 // cells (value as character, attr), or `value` alone in one byte per cell
 // (the character or the attribute byte, by the parity of `start`).
 void scr_fill_core(int16_t row, uint16_t start, int16_t height, uint8_t width, FillMode mode, uint8_t value,
                    uint8_t attr) {
     if (height <= 0 || width == 0) return;
-    const uint16_t stride = row_bytes();
+    const uint16_t stride = scr_row_bytes();
     uint16_t offset = static_cast<uint16_t>(scr_cell_offset(row, 1) + start);
     const uint16_t segment = screen_config.current_segment;
 

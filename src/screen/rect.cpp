@@ -8,15 +8,9 @@
 #include "screen/adapter.h"
 #include "screen/snow.h"
 
-namespace {
-
-uint16_t row_stride() { return static_cast<uint16_t>(peekb(0x40, 0x4A) * 2); }
-
-}  // namespace
-
 void scr_save_rect(int16_t row, int16_t col, int16_t height, int16_t width, uint8_t* buffer) {
     if (height <= 0 || width <= 0) return;
-    const uint16_t stride = row_stride();
+    const uint16_t stride = scr_row_bytes();
     const uint16_t segment = screen_config.current_segment;
     const uint16_t row_bytes = static_cast<uint16_t>(width * 2);
     uint16_t source = scr_cell_offset(row, col);
@@ -46,7 +40,7 @@ void scr_save_rect(int16_t row, int16_t col, int16_t height, int16_t width, uint
 
 void scr_restore_rect(int16_t row, int16_t col, int16_t height, int16_t width, const uint8_t* buffer) {
     if (height <= 0 || width <= 0) return;
-    const uint16_t stride = row_stride();
+    const uint16_t stride = scr_row_bytes();
     const uint16_t segment = screen_config.current_segment;
     const uint16_t row_bytes = static_cast<uint16_t>(width * 2);
     uint16_t destination = scr_cell_offset(row, col);
