@@ -179,6 +179,18 @@ double median(std::vector<T> v) {
                       : (static_cast<double>(v[n / 2 - 1]) + static_cast<double>(v[n / 2])) / 2;
 }
 
+// Idle seconds, the terminal read all the while: the CPU and the wake-ups
+// they cost.
+void measure_idle(Run& run, Clock::time_point& last, const Settings& settings, Result& r) {
+    const ProcessCost before = process_cost(run.pid());
+    const auto idle_start = Clock::now();
+    while (ms_between(idle_start, Clock::now()) < settings.idle_s * 1000.0) run.read_until_quiet(100, last, 100);
+    const ProcessCost after = process_cost(run.pid());
+    r.idle_cpu_ms = after.cpu_ms - before.cpu_ms;
+    r.idle_switches = static_cast<double>(after.switches - before.switches);
+    if (r.idle_switches > 0) r.idle_cpu_us_per_wake = r.idle_cpu_ms * 1000.0 / r.idle_switches;
+}
+
 Result measure(const Contender& c, const TerminalKind& kind, const Settings& settings) {
     Result r;
     Run run(c, kind);
@@ -205,14 +217,7 @@ Result measure(const Contender& c, const TerminalKind& kind, const Settings& set
     r.key_worst_ms = *std::max_element(latency.begin(), latency.end());
     r.move_bytes_median = median(bytes);
 
-    // Idle seconds, the terminal read all the while.
-    const ProcessCost before = process_cost(run.pid());
-    const auto idle_start = Clock::now();
-    while (ms_between(idle_start, Clock::now()) < settings.idle_s * 1000.0) run.read_until_quiet(100, last, 100);
-    const ProcessCost after = process_cost(run.pid());
-    r.idle_cpu_ms = after.cpu_ms - before.cpu_ms;
-    r.idle_switches = static_cast<double>(after.switches - before.switches);
-    if (r.idle_switches > 0) r.idle_cpu_us_per_wake = r.idle_cpu_ms * 1000.0 / r.idle_switches;
+    measure_idle(run, last, settings, r);
     r.peak_rss_kib =
         static_cast<double>(field_after(slurp("/proc/" + std::to_string(run.pid()) + "/status"), "VmHWM:"));
     return r;
@@ -293,13 +298,7 @@ Result measure_idle_floor(const TerminalKind& kind, const Settings& settings) {
     Run run(Contender{"poll loop", {"/proc/self/exe", "--poll-loop"}}, kind);
     Clock::time_point last = run.start();
     run.read_until_quiet(300, last, 300);
-    const ProcessCost before = process_cost(run.pid());
-    const auto idle_start = Clock::now();
-    while (ms_between(idle_start, Clock::now()) < settings.idle_s * 1000.0) run.read_until_quiet(100, last, 100);
-    const ProcessCost after = process_cost(run.pid());
-    r.idle_cpu_ms = after.cpu_ms - before.cpu_ms;
-    r.idle_switches = static_cast<double>(after.switches - before.switches);
-    if (r.idle_switches > 0) r.idle_cpu_us_per_wake = r.idle_cpu_ms * 1000.0 / r.idle_switches;
+    measure_idle(run, last, settings, r);
     return r;
 }
 
