@@ -9,6 +9,7 @@
 
 #include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
+#include "platform/pc.h"
 #include "screen/field_edit.h"
 #include "screen/print.h"
 #include "screen/scroll.h"
@@ -58,7 +59,9 @@ void BM_FieldEdit(benchmark::State& state) {
         state.PauseTiming();
         host.type("drawing-of-a-house").key(keys::home).key(keys::enter);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(field_edit("HELLO", 10, 5, 0x70, 30, 0, 3, 1, none, ' ', &key));
+        char* text = field_edit("HELLO", 10, 5, 0x70, 30, 0, 3, 1, none, ' ', &key);
+        benchmark::DoNotOptimize(text);
+        heap_free(text);
     }
 }
 BENCHMARK(BM_FieldEdit);

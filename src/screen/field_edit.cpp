@@ -41,12 +41,9 @@ enum : int16_t {
     SCAN_DEL = 0x53,
 };
 
-// The work text, which is also the result handed back.
-char text[MAX_TEXT + 1];
+int16_t text_length(const char* text) { return static_cast<int16_t>(strlen(text)); }
 
-int16_t text_length() { return static_cast<int16_t>(strlen(text)); }
-
-void copy_initial(const char* initial, int16_t limit) {
+void copy_initial(char* text, const char* initial, int16_t limit) {
     strncpy(text, initial, static_cast<size_t>(limit));
     text[limit] = '\0';
 }
@@ -59,6 +56,7 @@ bool in_list(uint8_t scan, const uint8_t* terminators) {
 }
 
 struct Edit {
+    char* text;  // the work text, a heap block that becomes the result
     int16_t width;
     int16_t cls;
     int16_t index;
@@ -69,9 +67,9 @@ struct Edit {
 };
 
 void draw(const Edit& e, int16_t row, int16_t column, uint16_t attribute, int16_t show, uint8_t pad) {
-    const int16_t length = text_length();
+    const int16_t length = text_length(e.text);
     if (show != 0) {
-        scr_write(row, column, attribute, text);
+        scr_write(row, column, attribute, e.text);
     } else {
         scr_fill(row, column, 1, length, attribute, MASK_CHAR);
     }
@@ -82,7 +80,8 @@ void draw(const Edit& e, int16_t row, int16_t column, uint16_t attribute, int16_
 }
 
 void type_char(Edit& e, uint8_t c) {
-    const int16_t length = text_length();
+    char* text = e.text;
+    const int16_t length = text_length(text);
     if (field_char_ok(c, e.cls) == 0 || length > e.width) return;
     if (e.first_key) {
         text[0] = static_cast<char>(c);
@@ -103,8 +102,8 @@ void type_char(Edit& e, uint8_t c) {
     if (e.index < e.width - 1) ++e.index;
 }
 
-void remove_at(int16_t index) {
-    const int16_t length = text_length();
+void remove_at(char* text, int16_t index) {
+    const int16_t length = text_length(text);
     if (index >= 0 && index < length) memmove(text + index, text + index + 1, static_cast<size_t>(length - index));
 }
 
@@ -162,7 +161,7 @@ Action control_action(int16_t ch) {
 // Every editing key disarms the first-key rule, also when it cannot move
 // the cursor or has nothing to remove.
 void perform(Edit& e, Action action) {
-    const int16_t length = text_length();
+    const int16_t length = text_length(e.text);
     switch (action) {
         case Action::none:
             return;
@@ -182,7 +181,7 @@ void perform(Edit& e, Action action) {
             toggle_insert(e);
             break;
         case Action::del:
-            remove_at(e.index);
+            remove_at(e.text, e.index);
             break;
     }
     e.first_key = false;
@@ -190,18 +189,19 @@ void perform(Edit& e, Action action) {
 
 }  // namespace
 
-const char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attribute, int16_t width,
-                       int16_t upper, int16_t cls, int16_t show, const uint8_t* terminators, uint8_t pad,
-                       int16_t* key) {
+char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attribute, int16_t width, int16_t upper,
+                 int16_t cls, int16_t show, const uint8_t* terminators, uint8_t pad, int16_t* key) {
+    auto* text = static_cast<char*>(heap_calloc(MAX_TEXT + 1, 1));
+    if (text == nullptr) return nullptr;
     const bool colour = screen_config.current_segment == COLOUR_SEGMENT;
     // The work text holds 255 characters: a wider field could not grow past
     // it, and a field of no cells takes none.
     const int16_t cells = width < 0 ? 0 : (width < MAX_TEXT ? width : MAX_TEXT);
-    Edit e{cells, cls, 0, false, true, colour ? COLOUR_INSERT : MONO_INSERT, 0};
+    Edit e{text, cells, cls, 0, false, true, colour ? COLOUR_INSERT : MONO_INSERT, 0};
     const int16_t home_row = scr_cursor_row();
     const int16_t home_col = scr_cursor_col();
     const uint16_t saved_shape = scr_set_cursor_shape(colour ? COLOUR_OVERWRITE : MONO_OVERWRITE);
-    copy_initial(initial, MAX_TEXT);
+    copy_initial(text, initial, MAX_TEXT);
 
     int16_t value;
     uint8_t scan;
@@ -220,7 +220,7 @@ const char* field_edit(const char* initial, int16_t row, int16_t column, uint16_
             perform(e, extended_action(scan));
         } else if (value == KEY_BACKSPACE) {
             if (e.index > 0) {
-                remove_at(static_cast<int16_t>(e.index - 1));
+                remove_at(text, static_cast<int16_t>(e.index - 1));
                 --e.index;
             }
             e.first_key = false;
@@ -228,7 +228,7 @@ const char* field_edit(const char* initial, int16_t row, int16_t column, uint16_
             // After a change Esc only puts the initial text back, and the
             // edit goes on as if the Esc key's scan code had been pressed.
             if (strncmp(initial, text, static_cast<size_t>(e.width)) != 0) {
-                copy_initial(initial, e.width);
+                copy_initial(text, initial, e.width);
                 e.index = 0;
                 e.first_key = true;
                 value = SCAN_ESC;
@@ -242,7 +242,7 @@ const char* field_edit(const char* initial, int16_t row, int16_t column, uint16_
         if (in_list(scan, terminators) || value == KEY_ENTER || value == KEY_ESC) break;
     }
 
-    if (value != KEY_ENTER) copy_initial(initial, MAX_TEXT);
+    if (value != KEY_ENTER) copy_initial(text, initial, MAX_TEXT);
     *key = value;
     scr_set_cursor_shape(saved_shape);
     scr_set_cursor(home_row, home_col);

@@ -8,6 +8,7 @@
 #include "input/poll.h"
 #include "platform/dos.h"
 #include "platform/host/terminal_host.h"
+#include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/field_edit.h"
 #include "screen/fill.h"
@@ -52,11 +53,16 @@ void show_help() {
 void edit_name() {
     static const uint8_t terminators[] = {0x50, 0x48, 0};  // Down and Up end the edit too
     int16_t key = 0;
-    const char* text = field_edit(name, FIELD_ROW, FIELD_COL, 0x70, FIELD_WIDTH, 1, 1, 1, terminators, ' ', &key);
+    char* text = field_edit(name, FIELD_ROW, FIELD_COL, 0x70, FIELD_WIDTH, 1, 1, 1, terminators, ' ', &key);
+    if (text == nullptr) {
+        log_line("no heap left for the field");
+        return;
+    }
     char line[64];
     fmt_format(line, sizeof line, "field ended with key %02Xh: \"%s\"", key, text);
     log_line(line);
     if (key == 0x0D) fmt_format(name, sizeof name, "%s", text);
+    heap_free(text);
     show_help();
 }
 

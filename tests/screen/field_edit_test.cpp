@@ -12,8 +12,10 @@
 #include "platform/host/cp437.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
+#include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
+#include "support/pc_test.h"
 
 namespace {
 
@@ -96,9 +98,15 @@ protected:
         std::vector<uint8_t> terminators = f.terminators;
         terminators.push_back(0);
         int16_t key = -1;
-        const char* text =
+        char* text =
             field_edit(f.initial, ROW, COL, ATTR, f.width, f.upper, f.cls, f.show, terminators.data(), PAD, &key);
-        return {text, key};
+        if (text == nullptr) {
+            ADD_FAILURE() << "no result block";
+            return {"", key};
+        }
+        Result r{text, key};
+        heap_free(text);
+        return r;
     }
 
     std::string row_text(int row, int col, int n) {
@@ -350,6 +358,43 @@ TEST_F(FieldEditTest, TextsAndFieldsBeyondTheirBoundsTouchNothingElse) {
     wide.width = 300;
     for (int i = 0; i < 260; ++i) host.key(k('a'));
     EXPECT_EQ(edit(wide, {enter}).text, std::string(255, 'a'));
+}
+
+TEST_F(FieldEditTest, EachResultIsTheCallersOwnBlock) {
+    const uint8_t none[] = {0};
+    int16_t key = 0;
+    host.key(k('a')).key(enter);
+    char* first = field_edit("HELLO", ROW, COL, ATTR, 10, 0, 1, 1, none, PAD, &key);
+    host.key(esc);
+    char* second = field_edit("WORLD", ROW, COL, ATTR, 10, 0, 1, 1, none, PAD, &key);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first, "a") << "a later edit leaves an earlier result alone";
+    EXPECT_STREQ(second, "WORLD");
+    EXPECT_EQ(machine->heap_blocks_in_use(), 2u);
+
+    // A result is the caller's to change and to give back.
+    first[0] = 'b';
+    EXPECT_STREQ(second, "WORLD");
+    heap_free(first);
+    heap_free(second);
+    EXPECT_EQ(machine->heap_blocks_in_use(), 0u);
+}
+
+TEST_F(FieldEditTest, WithoutHeapNothingIsEdited) {
+    boot(configs::with_heap(MachineConfig{}, 128));
+    scr_set_cursor(3, 7);
+    scr_set_cursor_shape(0x0607);
+    const uint8_t none[] = {0};
+    int16_t key = -1;
+    host.key(k('a')).key(enter);
+    EXPECT_EQ(field_edit("HELLO", ROW, COL, ATTR, 10, 0, 1, 1, none, PAD, &key), nullptr);
+    EXPECT_EQ(key, -1);
+    EXPECT_FALSE(host.script_done()) << "no key was read";
+    EXPECT_EQ(row_text(ROW, 1, 80), std::string(80, '#'));
+    EXPECT_EQ(machine->cursor_shape(), 0x0607);
+    EXPECT_EQ(machine->cursor_row() + 1, 3);
+    EXPECT_EQ(machine->cursor_col() + 1, 7);
 }
 
 TEST(FieldCharOk, Classes) {
