@@ -1,0 +1,140 @@
+#include "platform/host/refresher.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "platform/host/host_clock.h"
+#include "platform/host/input_pump.h"
+#include "platform/host/terminal.h"
+#include "platform/model/machine.h"
+
+namespace {
+
+constexpr uint64_t kRefreshNs = 1'000'000'000 / 60;
+// The screen is looked at for changes at most this often.
+constexpr uint64_t kLookNs = 1 * kMs;
+// How far the machine may run ahead of the clock before it is made to wait.
+constexpr uint64_t kPaceSlackNs = 1 * kMs;
+// What a pacing sleep is ever shortened by, at most.
+constexpr uint64_t kMaxOversleepNs = kPaceSlackNs / 2;
+
+}  // namespace
+
+void Refresher::resized() {
+    term_size(rows_, cols_);
+    invalidate();
+}
+
+void Refresher::invalidate() {
+    full_repaint_ = true;
+    notice_shown_ = false;
+    cursor_known_ = false;
+}
+
+bool Refresher::screen_dirty(Machine& m) const {
+    return full_repaint_ || std::memcmp(sent_, m.displayed_page(), kScreenBytes) != 0;
+}
+
+uint64_t Refresher::wait_cap(Machine& m, uint64_t now, uint64_t cap) const {
+    if (!held() && screen_dirty(m)) return remaining(last_refresh_ns_ + kRefreshNs, now, cap);
+    return cap;
+}
+
+// The retrace waits of the explode and the dissolve run at the old
+// machine's pace: once the machine is a little ahead, sleep it back.  A
+// sleep ends late by a fairly steady amount on a given host (tens of
+// microseconds, once a millisecond here), and whatever it oversleeps the
+// machine's clock takes on when it next syncs, so the sleep aims that much
+// early.
+void Refresher::pace(uint64_t clock_ns) {
+    const uint64_t now = monotonic_ns();
+    if (clock_ns <= now + kPaceSlackNs) return;
+    const uint64_t ahead = clock_ns - now;
+    const uint64_t sleep = ahead > oversleep_ns_ ? ahead - oversleep_ns_ : 0;
+    const timespec ts{static_cast<time_t>(sleep / 1'000'000'000ull), static_cast<long>(sleep % 1'000'000'000ull)};
+    nanosleep(&ts, nullptr);
+    const uint64_t woke = monotonic_ns();
+    uint64_t late = woke > now + sleep ? woke - (now + sleep) : 0;
+    if (late > kMaxOversleepNs) late = kMaxOversleepNs;
+    oversleep_ns_ = (oversleep_ns_ * 7 + late) / 8;
+}
+
+// When the program waits for the user, whatever a frame has passed since
+// the last refresh goes out at once.
+void Refresher::refresh_idle(Machine& m, uint64_t now) {
+    if (now - last_refresh_ns_ >= kRefreshNs) refresh(m, now);
+}
+
+// At most ~60 refreshes a second, and only one that sent something counts.
+// While the program draws, the screen goes out a frame after the last
+// refresh, or a frame after the drawing began when it begins after a quiet
+// spell: a change that takes a few milliseconds (a highlight moved cell by
+// cell with the retrace waits) then goes out whole, in one piece, when the
+// program next waits for the user.
+void Refresher::refresh_if_due(Machine& m, uint64_t now) {
+    if (now - last_look_ns_ < kLookNs) return;
+    last_look_ns_ = now;
+    if (!screen_dirty(m)) {
+        drawing_ = false;
+    } else if (!drawing_) {
+        drawing_ = true;
+        if (now - last_refresh_ns_ >= kRefreshNs) frame_due_ns_ = now + kRefreshNs;
+    }
+    if (now - last_refresh_ns_ < kRefreshNs || now < frame_due_ns_) return;
+    refresh(m, now);
+}
+
+void Refresher::refresh(Machine& m, uint64_t now) {
+    std::string out;
+    if (held()) {
+        if (!notice_shown_) {
+            out = small_terminal_notice(rows_, cols_);
+            notice_shown_ = true;
+            full_repaint_ = true;
+            cursor_known_ = false;
+            last_refresh_ns_ = now;
+            if (!term_write(out)) term_hang_up();
+        }
+        bell_ = false;
+        return;
+    }
+    const uint8_t* page = m.displayed_page();
+    if (full_repaint_) {
+        screen_clear(writer_, out);
+        screen_diff(nullptr, page, style_, writer_, out);
+        full_repaint_ = false;
+        std::memcpy(sent_, page, kScreenBytes);
+    } else if (std::memcmp(sent_, page, kScreenBytes) != 0) {
+        screen_diff(sent_, page, style_, writer_, out);
+        std::memcpy(sent_, page, kScreenBytes);
+    }
+    place_cursor(m, out);
+    if (bell_) {
+        out += term_caps().ring_bell;
+        bell_ = false;
+    }
+    if (out.empty()) return;
+    last_refresh_ns_ = now;
+    drawing_ = false;
+    if (!term_write(out)) term_hang_up();
+}
+
+void Refresher::place_cursor(Machine& m, std::string& out) {
+    const CursorLook look = cursor_look(m.cursor_shape(), style_.mono);
+    if (look == CursorLook::hidden) {
+        if (!cursor_known_ || cursor_visible_) out += term_caps().hide_cursor;
+        cursor_visible_ = false;
+        cursor_known_ = true;
+        return;
+    }
+    int row = m.cursor_row();
+    int col = m.cursor_col();
+    if (row >= kScreenRows) row = kScreenRows - 1;
+    if (col >= kScreenCols) col = kScreenCols - 1;
+    screen_move(writer_, row, col, out);
+    if (!cursor_known_ || look != cursor_look_) out += term_cursor_style(cursor_style(look));
+    if (!cursor_known_ || !cursor_visible_) out += term_caps().show_cursor;
+    cursor_look_ = look;
+    cursor_visible_ = true;
+    cursor_known_ = true;
+}

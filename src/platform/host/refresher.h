@@ -1,0 +1,62 @@
+// The terminal host's output side: the displayed page sent to the terminal
+// at most ~60 times a second, only what changed, the cursor placed as the
+// BIOS shape says, the bell; the small-terminal notice while the terminal
+// is too small; and the pacing that keeps the machine at the old PC's speed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/screen_diff.h"
+#include "platform/host/terminal_caps.h"
+
+class Machine;
+
+class Refresher {
+public:
+    explicit Refresher(const RenderStyle& style) : style_(style) {}
+
+    // The terminal was taken over, resized or resumed: its size is read
+    // again and everything is sent at the next refresh.
+    void resized();
+    // The terminal is too small for the screen: drawing and input wait.
+    bool held() const { return !size_fits(rows_, cols_); }
+
+    // A refresh point in the program's busy loops, and one where it waits
+    // for the user.
+    void refresh_if_due(Machine& m, uint64_t now);
+    void refresh_idle(Machine& m, uint64_t now);
+    // Sends whatever differs from what the terminal shows, now.
+    void refresh(Machine& m, uint64_t now);
+    // The longest a wait may last from `now`, at most `cap`, for a change
+    // of the screen to go out on time.
+    uint64_t wait_cap(Machine& m, uint64_t now, uint64_t cap) const;
+
+    void ring_bell() { bell_ = true; }
+
+    // Sleeps until the clock reads `clock_ns`, when the machine has run
+    // ahead of it.
+    void pace(uint64_t clock_ns);
+
+private:
+    void invalidate();
+    bool screen_dirty(Machine& m) const;
+    void place_cursor(Machine& m, std::string& out);
+
+    RenderStyle style_;
+    int rows_ = kScreenRows;
+    int cols_ = kScreenCols;
+    uint8_t sent_[kScreenBytes] = {};
+    WriterState writer_;
+    bool full_repaint_ = true;
+    bool notice_shown_ = false;
+    bool cursor_known_ = false;
+    bool cursor_visible_ = false;
+    CursorLook cursor_look_ = CursorLook::underline;
+    bool bell_ = false;
+    uint64_t last_refresh_ns_ = 0;
+    uint64_t last_look_ns_ = 0;
+    bool drawing_ = false;       // the last look found the screen changed since the last refresh
+    uint64_t frame_due_ns_ = 0;  // drawing begun after a quiet spell goes out no sooner
+    uint64_t oversleep_ns_ = 0;  // how late a pacing sleep has been ending, on average
+};
