@@ -63,6 +63,17 @@ void emit_integer(FormatSink& sink, const Spec& spec, uint32_t magnitude, bool n
     if (spec.left) repeat(sink, ' ', pad);
 }
 
+unsigned base_of(char conversion) {
+    switch (conversion) {
+        case 'o':
+            return 8;
+        case 'u':
+            return 10;
+        default:
+            return 16;
+    }
+}
+
 class BufferSink final : public FormatSink {
 public:
     // The count stored must fit the 16-bit result.
@@ -117,11 +128,12 @@ void fmt_emit(FormatSink& sink, const char* format, va_list args) {
                 break;
             }
             case 'u':
+            case 'o':
             case 'x':
             case 'X': {
                 uint32_t v = is_long ? static_cast<uint32_t>(va_arg(args, unsigned long))
                                      : static_cast<uint16_t>(va_arg(args, unsigned));
-                emit_integer(sink, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+                emit_integer(sink, spec, v, false, base_of(*p), *p == 'X');
                 break;
             }
             case 'c': {
@@ -139,14 +151,12 @@ void fmt_emit(FormatSink& sink, const char* format, va_list args) {
             case '%':
                 sink.put('%');
                 break;
-            case '\0':
-                // A lone "%" at the end: shown as it stands.
-                for (const char* q = start; q < p; ++q) sink.put(*q);
-                return;
             default:
-                // Not a conversion: shown as it stands.
-                for (const char* q = start; q <= p; ++q) sink.put(*q);
-                break;
+                // Not a conversion (or a lone "%" at the end): it and the
+                // rest of the format are shown as they stand, since the
+                // arguments can no longer be told apart.
+                for (const char* q = start; *q != '\0'; ++q) sink.put(*q);
+                return;
         }
     }
 }

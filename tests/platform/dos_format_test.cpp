@@ -42,10 +42,12 @@ TEST(DosFormat, Integers) {
     EXPECT_EQ(FMT("%u|%x|%X|%04x", 65535u, 0xbeefu, 0xbeefu, 0xau), "65535|beef|BEEF|000a");
     EXPECT_EQ(FMT("%ld|%lu|%lx|%lX", -100000L, 4000000000UL, 0xdeadbeefUL, 0xabcUL), "-100000|4000000000|deadbeef|ABC");
     EXPECT_EQ(FMT("%ld|%li", -2147483647L - 1, 2147483647L), "-2147483648|2147483647");
+    EXPECT_EQ(FMT("%o|%o|%6o|%-4o|%06o|%.3o", 8u, 0u, 511u, 7u, 8u, 1u), "10|0|   777|7   |000010|001");
+    EXPECT_EQ(FMT("%lo|%lo", 01234567012UL, 037777777777UL), "1234567012|37777777777");
 }
 
 TEST(DosFormat, PlainIntegersAreSixteenBitsWide) {
-    EXPECT_EQ(FMT("%d|%u|%x|%X", -32768, -1, -1, 0x12345), "-32768|65535|ffff|2345");
+    EXPECT_EQ(FMT("%d|%u|%x|%X|%o", -32768, -1, -1, 0x12345, -1), "-32768|65535|ffff|2345|177777");
     EXPECT_EQ(FMT("%d", 40000), "-25536");
 }
 
@@ -63,6 +65,31 @@ TEST(DosFormat, PercentAndWhatIsNoConversionStandAsWritten) {
     EXPECT_EQ(FMT("a%qb"), "a%qb");
     EXPECT_EQ(FMT("end%"), "end%");
     EXPECT_EQ(FMT("end%-5"), "end%-5");
+}
+
+TEST(DosFormat, AnUnknownDirectiveEndsTheFormatting) {
+    // Each format is given the arguments 8 and 9; a "%s" taken for an int
+    // after a directive not understood would read a wild pointer.
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"[%o %d]", "[10 9]"},
+             Case{"[%q %d]", "[%q %d]"},
+             Case{"%d %q %d", "8 %q %d"},
+             Case{"%d %+d %s", "8 %+d %s"},
+             Case{"%d %#o %s", "8 %#o %s"},
+             Case{"%d% d%s", "8% d%s"},
+             Case{"%5.2q %d%%", "%5.2q %d%%"},
+             Case{"%d %lq %s", "8 %lq %s"},
+             Case{"%d %hd %s", "8 %hd %s"},
+             Case{"%d %n %s", "8 %n %s"},
+             Case{"%d %p%c", "8 %p%c"},
+             Case{"%d%%%d%", "8%9%"},
+         }) {
+        EXPECT_EQ(FMT(c.format, 8, 9), c.text) << c.format;
+    }
 }
 
 TEST(DosFormat, OutputIsCutToTheBufferAndAlwaysZeroEnded) {

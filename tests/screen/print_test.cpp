@@ -153,6 +153,10 @@ TEST_F(PrintTest, PrintAtFormatsItsValuesAndWritesInTheAttributeWord) {
     EXPECT_EQ(win_print_at(3, 2, 0x4F, "%d|%-4s|%03x", -12, "ab", 0x2a), 12);
     EXPECT_EQ(region_text(3, 1, 1, 14), ".-12|ab  |02a.");
     EXPECT_EQ(region_attrs(3, 1, 1, 4), "07 4F 4F 4F");
+    // A directive the print does not know takes no argument, and neither
+    // does anything after it.
+    EXPECT_EQ(win_print_at(5, 2, 0x4F, "%o %y %s", 8, 9), 8);
+    EXPECT_EQ(region_text(5, 1, 1, 10), ".10 %y %s.");
 
     put_text(8, 1, "xxxx", 0x2C);
     win_print_at(8, 2, ATTR_KEEP | 0x4F, "ab");
