@@ -25,6 +25,20 @@ TEST(DosNames, ValidNamesAreThoseOfEightDotThree) {
     for (const Case& c : cases) EXPECT_EQ(dosname::valid_name(c.name), c.valid) << '"' << c.name << '"';
 }
 
+TEST(DosNames, DeviceNamesWhateverTheirCaseAndExtension) {
+    struct Case {
+        const char* name;
+        bool device;
+    } cases[] = {
+        {"CON", true},        {"con.dwg", true},   {"Nul.Txt", true},    {"AUX.A", true},     {"PRN", true},
+        {"COM1", true},       {"com4.dwg", true},  {"LPT1.DWG", true},   {"lpt3", true},      {"CLOCK$", true},
+        {"clock$.dwg", true}, {"COM5.DWG", false}, {"COM0", false},      {"LPT4.DWG", false}, {"LPT.DWG", false},
+        {"CONS.DWG", false},  {"CO.DWG", false},   {"CLOCK.DWG", false}, {"NULL", false},     {"XCON", false},
+        {"DWG.CON", false},   {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dosname::device_name(c.name), c.device) << '"' << c.name << '"';
+}
+
 TEST(DosNames, TemplatesFollowTheRulesOfStarAndQuestionMark) {
     struct Case {
         const char* pattern;

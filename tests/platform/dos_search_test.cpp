@@ -1,11 +1,14 @@
 // Find first / find next over a real directory.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -93,6 +96,36 @@ TEST_F(DosSearch, LinksAreFollowedAndThoseThatLeadNowhereLeftOut) {
     fs::create_symlink("loop1.dwg", dir.path() / "loop2.dwg");
     EXPECT_EQ(search("*.dwg"), (std::vector<Found>{{"todir.dwg", 0x10}, {"tofile.dwg", 0x20}}));
     EXPECT_EQ(search("*.dwg", 0), (std::vector<Found>{{"tofile.dwg", 0x20}}));
+}
+
+// DOS opens only files and directories: whatever else stands in a
+// directory, itself or at the end of a link, is not listed.
+TEST_F(DosSearch, OnlyRegularFilesAndDirectoriesAreListed) {
+    dir.write_file("plain.dwg");
+    dir.make_dir("sub.dwg");
+    ASSERT_EQ(mkfifo("fifo.dwg", 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "sock.dwg");
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    fs::create_symlink("/dev/null", dir.path() / "device.dwg");
+    fs::create_symlink("fifo.dwg", dir.path() / "tofifo.dwg");
+    fs::create_symlink("plain.dwg", dir.path() / "toplain.dwg");
+    EXPECT_EQ(search("*.dwg"), (std::vector<Found>{{"plain.dwg", 0x20}, {"sub.dwg", 0x10}, {"toplain.dwg", 0x20}}));
+    close(sock);
+}
+
+TEST_F(DosSearch, DeviceNamesAreNeverListed) {
+    for (const char* n : {"CON.DWG", "nul.dwg", "Com1.dwg", "LPT3.DWG", "clock$.dwg", "AUX", "prn.txt"}) {
+        dir.write_file(n);
+    }
+    dir.make_dir("NUL.DWG");
+    dir.make_dir("con");
+    for (const char* n : {"COM5.DWG", "LPT4.DWG", "CONS.DWG", "clock.dwg"}) dir.write_file(n);
+    EXPECT_EQ(names(search("*.*")), (std::vector<std::string>{"clock.dwg", "COM5.DWG", "CONS.DWG", "LPT4.DWG"}));
+    EXPECT_TRUE(search("con").empty());
 }
 
 TEST_F(DosSearch, PatternsMayNameADirectoryInAnyCase) {

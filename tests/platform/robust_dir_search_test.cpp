@@ -231,9 +231,8 @@ TEST_F(RobustSearch, LinksThatLoopDangleOrRunTooLongAreLeftOut) {
     link("c44", d / "long.dwg");
     link(".", d / "here.dwg");
     link("..", d / "up.dwg");
-    link("/dev/null", d / "null.dwg");
-    EXPECT_EQ(search("*.dwg"),
-              (std::vector<Found>{{"here.dwg", 0x10}, {"null.dwg", 0x20}, {"short.dwg", 0x20}, {"up.dwg", 0x10}}));
+    link("/dev/null", d / "null.dwg");  // a device at the end: no file
+    EXPECT_EQ(search("*.dwg"), (std::vector<Found>{{"here.dwg", 0x10}, {"short.dwg", 0x20}, {"up.dwg", 0x10}}));
 }
 
 TEST_F(RobustSearch, PatternsThroughLinksFollowThemOrFail) {

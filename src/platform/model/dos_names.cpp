@@ -70,6 +70,20 @@ bool template_matches(const char tmpl[11], const char* name) {
     return true;
 }
 
+bool device_name(const char* name) {
+    static constexpr const char* kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                               "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+    const char* dot = std::strchr(name, '.');
+    const size_t base = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
+    for (const char* device : kDevices) {
+        if (std::strlen(device) != base) continue;
+        size_t i = 0;
+        while (i < base && upper(name[i]) == device[i]) ++i;
+        if (i == base) return true;
+    }
+    return false;
+}
+
 bool same_folded(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         if (upper(*a) != upper(*b)) return false;

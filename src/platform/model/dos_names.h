@@ -26,6 +26,11 @@ void make_template(const char* pattern, char tmpl[11]);
 // for any character, the padding blank included.
 bool template_matches(const char tmpl[11], const char* name);
 
+// A name DOS keeps for a device (CON, PRN, AUX, NUL, COM1-COM4, LPT1-LPT3,
+// CLOCK$), whatever its case and extension: on DOS it opens the device, so
+// it is never the name of a file.
+bool device_name(const char* name);
+
 // Names equal without regard to (ASCII) case.
 bool same_folded(const char* a, const char* b);
 

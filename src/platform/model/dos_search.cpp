@@ -118,7 +118,10 @@ int read_candidates(int dirfd, const char tmpl[11], uint8_t mask, std::vector<Ca
         const char* n = e->d_name;
         if (e->d_type == DT_DIR && (mask & kAttrDirectory) == 0) continue;
         size_t len = strnlen(n, dosname::kMaxName + 1);
-        if (len > dosname::kMaxName || !dosname::valid_name(n) || !dosname::template_matches(tmpl, n)) continue;
+        if (len > dosname::kMaxName || !dosname::valid_name(n) || dosname::device_name(n) ||
+            !dosname::template_matches(tmpl, n)) {
+            continue;
+        }
         Candidate c{};
         for (size_t i = 0; i < len; ++i) c.key[i] = dosname::upper(n[i]);
         std::memcpy(c.name, n, len);
@@ -150,7 +153,9 @@ struct Searches::Impl {
             s.heap.pop_back();
             struct stat st;
             if (fstatat(s.dirfd, c.name, &st, 0) != 0) continue;
+            // A FIFO, socket or device node is no file DOS could open.
             bool dir = S_ISDIR(st.st_mode);
+            if (!dir && !S_ISREG(st.st_mode)) continue;
             if (dir && (mask & kAttrDirectory) == 0) continue;
             uint8_t attr = dir ? kAttrDirectory : kAttrArchive;
             if (faccessat(s.dirfd, c.name, W_OK, 0) != 0) attr |= kAttrReadOnly;

@@ -1,11 +1,13 @@
 // Find first / find next (functions 4Eh and 4Fh) over host directories.
 //
 // Find first reads the directory once (names and entry types), keeps the
-// entries whose names are valid 8.3 names matching the pattern, and orders
+// entries whose names are valid 8.3 names matching the pattern (never a
+// device name), and orders
 // them by their upper-cased names as a heap, so a search that stops early
 // (a screen of names) never pays for ordering the rest.  Each find next
 // takes the lowest name left and only then stats it (links followed); an
-// entry that cannot be stat'ed is passed over.
+// entry that cannot be stat'ed, or is neither a regular file nor a
+// directory, is passed over.
 //
 // The transfer area keeps DOS's layout: bytes 0-20 the search state (drive,
 // template, attribute mask, the search's number), 15h attribute, 16h time,
