@@ -55,6 +55,15 @@ void put_pattern(const char* pattern) {
     to[i] = '\0';
 }
 
+// Puts the pointer on the new position and the bar from the previous
+// position onto it, with a click.
+void move_bar(int16_t prev_column, int16_t prev_row, int16_t column, int16_t row) {
+    point_at(column, row);
+    scr_fill_attr(bar_row(prev_row), bar_col(prev_column), 1, BAR_WIDTH, ATTR_NAME);
+    tone_click(100, 0);
+    scr_fill_attr(bar_row(row), bar_col(column), 1, BAR_WIDTH, ATTR_BAR);
+}
+
 // Appends `text` to `path`, never past the end of its buffer.
 void append_bounded(char* path, const char* text) {
     size_t used = strlen(path);
@@ -95,6 +104,13 @@ int16_t chooser_pick(int16_t* end_kind) {
     int16_t row = 1;
     *end_kind = END_NONE;
     mouse_set_pos(0, 8);
+    // The first name is highlighted before any key is read: a key typed
+    // ahead then steps from it as it would once the list is seen, instead
+    // of landing on the starting position and leaving the pointer behind.
+    if (grid_valid(column, row)) {
+        move_bar(prev_column, prev_row, column, row);
+        prev_row = row;
+    }
     while (*end_kind == END_NONE) {
         *end_kind = poll_selection(&column, &row);
         if (row < 1) {
@@ -109,12 +125,7 @@ int16_t chooser_pick(int16_t* end_kind) {
             row = prev_row;
             point_at(column, row);
         }
-        if (column != prev_column || row != prev_row) {
-            point_at(column, row);
-            scr_fill_attr(bar_row(prev_row), bar_col(prev_column), 1, BAR_WIDTH, ATTR_NAME);
-            tone_click(100, 0);
-            scr_fill_attr(bar_row(row), bar_col(column), 1, BAR_WIDTH, ATTR_BAR);
-        }
+        if (column != prev_column || row != prev_row) move_bar(prev_column, prev_row, column, row);
         prev_column = column;
         prev_row = row;
     }

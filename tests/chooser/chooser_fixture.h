@@ -32,9 +32,9 @@ protected:
         mouse_set_y_range(0, 192);
     }
 
-    // The first poll of a list picks up the first scripted event; a key the
-    // chooser ignores lets that poll settle on the first name as it does
-    // when nobody has typed ahead.
+    // A key the chooser ignores, taken by a list's first poll: the events
+    // scripted after it come once the list has been seen, as a user types
+    // after looking (typed-ahead keys have their own cases).
     void settle() { host.key(keys::space); }
 
     // "C:" and the host path with "\" for "/", as MS-DOS shows it.

@@ -97,6 +97,34 @@ TEST_F(ChooserPickTest, ArrowKeysOverTheGrid) {
     }
 }
 
+// Keys already waiting when the list shows step from the first name, as
+// the same keys typed after it showed would.
+TEST_F(ChooserPickTest, KeysTypedAheadActAsIfTypedAfter) {
+    struct AheadCase {
+        const char* what;
+        std::vector<BiosKey> keys;
+        int16_t index;
+        int clicks;
+    };
+    const std::vector<AheadCase> cases = {
+        {"Down: the second name", {keys::down, keys::enter}, 1, 2},
+        {"Down Down: the third", {keys::down, keys::down, keys::enter}, 2, 3},
+        {"Up: the first stays", {keys::up, keys::enter}, 0, 1},
+        {"Left then Down: the second", {keys::left, keys::down, keys::enter}, 1, 2},
+        {"Right: column 1", {keys::right, keys::enter}, 23, 2},
+        {"Enter alone: the first", {keys::enter}, 0, 1},
+    };
+    for (const AheadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_screen();
+        for (BiosKey k : c.keys) host.key(k);
+        Picked p = pick(30);
+        EXPECT_EQ(p.index, c.index);
+        EXPECT_EQ(p.clicks, c.clicks);
+        expect_pointer(static_cast<int16_t>(104 * (c.index / 23)), static_cast<int16_t>(8 * (c.index % 23 + 1)));
+    }
+}
+
 TEST_F(ChooserPickTest, PointerOutsideTheGrid) {
     struct MouseCase {
         const char* what;

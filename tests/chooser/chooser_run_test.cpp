@@ -122,6 +122,21 @@ TEST_F(ChooserRunTest, ChoosingADrawingGivesItsPathWithoutExtension) {
     EXPECT_STREQ(dir_table.entries[1].name, "PLAN") << "cut at its dot";
 }
 
+// Typed in one go: the keys after F10 act on the list shown again.
+TEST_F(ChooserRunTest, KeysTypedAheadActOnTheListAndAfterF10) {
+    touch("HOUSE.DWG");
+    touch("PLAN.DWG");
+    touch("SHED.DWG");
+    host.keys_at_once({keys::down, keys::enter});
+    run();
+    expect_chosen(here() + "\\PLAN");
+
+    reset_screen();
+    host.keys_at_once({keys::down, keys::down, keys::f10, keys::down, keys::enter});
+    run();
+    expect_chosen(here() + "\\PLAN");
+}
+
 TEST_F(ChooserRunTest, EndKindsOnFilesAndDirectories) {
     dir.make_dir("A.DWG");
     dir.write_file("A.DWG/INNER.DWG");

@@ -131,6 +131,16 @@ TEST(Chooser, ChosenDrawingGoesIntoTheTaskScript) {
     }
 }
 
+// Edit, then the second drawing, typed in one go before the chooser shows.
+TEST(Chooser, KeysTypedAheadChooseTheSecondDrawing) {
+    DrawingScene scene;
+    PtySession s(scene.options());
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send(std::string(kDown) + kDown + "\r" + kDown + "\r");
+    expect_cad_started(scene, s);
+    EXPECT_EQ(scene.dir.read("work/$$$.scr"), "2\r\n" + DrawingScene::dos_path(scene.work) + "\\ROOF\r\n");
+}
+
 // A directory named like a drawing is listed and stepped into; Esc brings
 // the menu back, fresh, and the next chooser starts where the user left
 // off, so the script is made there while the CAD program starts where the

@@ -125,6 +125,16 @@ TEST_F(FlowTest, ADrawingChosenInASubdirectoryLeavesTheScriptThere) {
     EXPECT_EQ(whole_screen(), user_screen_);
 }
 
+// Edit, then the second drawing, typed before the menu has even shown.
+TEST_F(FlowTest, KeysTypedAheadChooseWhatTheySay) {
+    dir.write_file("HOUSE.DWG");
+    dir.write_file("SHED.DWG");
+    host.keys_at_once({keys::down, keys::down, keys::enter, keys::down, keys::enter});
+    const Outcome o = run_launcher();
+    ASSERT_TRUE(o.launched());
+    EXPECT_EQ(dir.read_file("$$$.scr"), "2\r\n" + dos_path(dir.path()) + "\\SHED\r\n");
+}
+
 TEST_F(FlowTest, WithoutAMouseTheKeyboardRunsTheWholeFlow) {
     boot(configs::without_mouse(configs::colour()));
     fill_user_screen();
