@@ -87,6 +87,34 @@ TEST_F(DosExec, PathIsSearchedInOrderAndTheFirstRegularFileWins) {
     EXPECT_EQ(launch().path, at("bin2/acad.exe"));
 }
 
+// DOS names have no case: in each directory the exact name first, else the
+// entry that matches it without regard to case, the lowest if several.
+TEST_F(DosExec, TheProgramIsFoundWhateverTheCaseOfItsName) {
+    struct Case {
+        std::vector<std::string> files;  // below the current directory
+        const char* started;
+    } cases[] = {
+        {{"ACAD.EXE"}, "ACAD.EXE"},
+        {{"Acad.Exe"}, "Acad.Exe"},
+        {{"acad.exe", "ACAD.EXE"}, "acad.exe"},
+        {{"Acad.Exe", "ACAD.EXE", "aCAD.exe"}, "ACAD.EXE"},
+        {{"bin/ACAD.EXE"}, "bin/ACAD.EXE"},
+        {{"ACAD.EXE", "bin/acad.exe"}, "ACAD.EXE"},
+        {{"bin/Acad.exe", "bin2/acad.exe"}, "bin/Acad.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.started);
+        TempDir here;
+        const std::string dirs = (here.path() / "bin").string() + ":" + (here.path() / "bin2").string();
+        PathSetting path(dirs.c_str());
+        for (const std::string& f : c.files) {
+            here.write_file(f, "#!/bin/sh\n");
+            fs::permissions(here.path() / f, fs::perms(0755));
+        }
+        EXPECT_EQ(launch().path, (here.path() / c.started).string());
+    }
+}
+
 TEST_F(DosExec, AnEmptyPathEntryMeansTheCurrentDirectory) {
     program("work/acad.exe");
     ASSERT_EQ(chdir("work"), 0);

@@ -16,6 +16,17 @@ static bool is_regular_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The entry of `dir` that stands for `program`: the name as it is written
+// when an entry has it, else the one that matches it without regard to case
+// (DOS names have none), as an install copied from a DOS disk spells it.
+static std::string entry_for(const std::string& dir, const char* program) {
+    std::string path = dir + '/' + program;
+    struct stat st;
+    std::string folded;
+    if (lstat(path.c_str(), &st) != 0 && dospath::find_folded(dir, program, folded)) path = dir + '/' + folded;
+    return path;
+}
+
 int find_program(const char* program, std::string& path) {
     if (std::strpbrk(program, "\\/:") != nullptr) {
         int err = dospath::to_host(program, dospath::Last::exact, path);
@@ -32,9 +43,7 @@ int find_program(const char* program, std::string& path) {
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        std::string candidate = end > start ? dirs.substr(start, end - start) : std::string(".");
-        candidate += '/';
-        candidate += program;
+        std::string candidate = entry_for(end > start ? dirs.substr(start, end - start) : std::string("."), program);
         if (is_regular_file(candidate)) {
             path = candidate;
             return 0;

@@ -9,8 +9,10 @@ namespace dosexec {
 // The host path of `program`: a name with a directory part is taken as it
 // stands; a plain name is looked for in the current directory, then in each
 // directory of PATH (":" between entries, an empty entry meaning the
-// current directory).  The first regular file of that name wins.  Returns 0
-// or an errno (ENOENT when it is nowhere).
+// current directory).  In each directory the entry of exactly that name is
+// taken, else the one that matches it without regard to case (the lowest
+// such name when there are several); the first that is a regular file wins.
+// Returns 0 or an errno (ENOENT when it is nowhere).
 int find_program(const char* program, std::string& path);
 
 // The argument list of a launch: the program's name without directory and

@@ -15,10 +15,7 @@ namespace dospath {
 
 static bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// The entry of `dir` whose name matches `name` without regard to case; the
-// lowest such name when there are several, so the choice never depends on
-// the order of the directory.
-static bool find_folded(const std::string& dir, const std::string& name, std::string& found) {
+bool find_folded(const std::string& dir, const std::string& name, std::string& found) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return false;
     bool any = false;

@@ -19,6 +19,12 @@ enum class Last { exact, folded };
 // path).
 int to_host(const char* dos, Last last, std::string& host);
 
+// The entry of the host directory `dir` (the current one when empty) whose
+// name matches `name` without regard to case; the lowest such name when
+// there are several, so the choice never depends on the order of the
+// directory.  False when there is none.
+bool find_folded(const std::string& dir, const std::string& name, std::string& found);
+
 // The current directory of drive C: without the drive and the leading "\"
 // (function 47h): the host's working directory, "/" turned into "\".
 int current_dir(std::string& text);
