@@ -27,7 +27,7 @@ void check(bool ok) {
 
 std::string upper_of(const std::string& s) {
     std::string out = s;
-    for (char& c : out) c = dosname::upper(c);
+    for (char& c : out) c = dos::names::upper(c);
     return out;
 }
 
@@ -41,8 +41,8 @@ std::string lower_of(const std::string& s) {
 
 bool matches(const std::string& pattern, const std::string& name) {
     char tmpl[11];
-    dosname::make_template(pattern.c_str(), tmpl);
-    return dosname::template_matches(tmpl, name.c_str());
+    dos::names::make_template(pattern.c_str(), tmpl);
+    return dos::names::template_matches(tmpl, name.c_str());
 }
 
 // The shape rule, told independently of valid_name's own loop.
@@ -53,7 +53,7 @@ bool shaped_like_8_3(const std::string& n) {
     if (base.empty() || base.size() > 8) return false;
     if (dot != std::string::npos && (ext.empty() || ext.size() > 3)) return false;
     for (char c : base + ext) {
-        if (!dosname::valid_char(static_cast<unsigned char>(c))) return false;
+        if (!dos::names::valid_char(static_cast<unsigned char>(c))) return false;
     }
     return true;
 }
@@ -61,21 +61,21 @@ bool shaped_like_8_3(const std::string& n) {
 void check_template(const std::string& pattern) {
     char tmpl[12];
     tmpl[11] = '\x5A';
-    dosname::make_template(pattern.c_str(), tmpl);
+    dos::names::make_template(pattern.c_str(), tmpl);
     check(tmpl[11] == '\x5A');  // exactly 11 written
     for (int i = 0; i < 11; ++i) check(!(tmpl[i] >= 'a' && tmpl[i] <= 'z'));
 }
 
 void check_folding(const std::string& a, const std::string& b) {
-    check(dosname::same_folded(a.c_str(), a.c_str()));
-    check(dosname::same_folded(a.c_str(), b.c_str()) == dosname::same_folded(b.c_str(), a.c_str()));
-    check(dosname::same_folded(a.c_str(), b.c_str()) == (upper_of(a) == upper_of(b)));
-    check(dosname::same_folded(a.c_str(), upper_of(a).c_str()));
-    check(dosname::same_folded(a.c_str(), lower_of(a).c_str()));
+    check(dos::names::same_folded(a.c_str(), a.c_str()));
+    check(dos::names::same_folded(a.c_str(), b.c_str()) == dos::names::same_folded(b.c_str(), a.c_str()));
+    check(dos::names::same_folded(a.c_str(), b.c_str()) == (upper_of(a) == upper_of(b)));
+    check(dos::names::same_folded(a.c_str(), upper_of(a).c_str()));
+    check(dos::names::same_folded(a.c_str(), lower_of(a).c_str()));
 }
 
 void check_valid_name(const std::string& n) {
-    check(n.size() <= dosname::kMaxName);
+    check(n.size() <= dos::names::kMaxName);
     check(matches(n, n));
     check(matches(upper_of(n), n));
     check(matches(lower_of(n), n));
@@ -105,21 +105,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string pattern =
         cut < size ? std::string(text + cut + 1, strnlen(text + cut + 1, size - cut - 1)) : name;
 
-    const bool valid = dosname::valid_name(name.c_str());
+    const bool valid = dos::names::valid_name(name.c_str());
     check(valid == shaped_like_8_3(name));
     check_template(pattern);
     check_template(name);
     check_folding(name, pattern);
     if (valid) check_valid_name(name);
-    if (valid && dosname::valid_name(pattern.c_str())) {
+    if (valid && dos::names::valid_name(pattern.c_str())) {
         // No wildcard is a valid character: the template is the name itself.
-        check(matches(pattern, name) == dosname::same_folded(pattern.c_str(), name.c_str()));
+        check(matches(pattern, name) == dos::names::same_folded(pattern.c_str(), name.c_str()));
     }
     if (valid) {
         // Any pattern's template may be tried on a valid name.
         char tmpl[11];
-        dosname::make_template(pattern.c_str(), tmpl);
-        (void)dosname::template_matches(tmpl, name.c_str());
+        dos::names::make_template(pattern.c_str(), tmpl);
+        (void)dos::names::template_matches(tmpl, name.c_str());
     }
     return 0;
 }

@@ -89,13 +89,13 @@ std::vector<std::string> split(const char* p, bool (*is_sep)(char)) {
     return parts;
 }
 
-void check_to_host(const std::string& text, dospath::Last last) {
+void check_to_host(const std::string& text, dos::paths::Last last) {
     std::string host = "(untouched)";
-    const int err = dospath::to_host(text.c_str(), last, host);
+    const int err = dos::paths::to_host(text.c_str(), last, host);
     const char* rest = text.c_str();
     const bool drive = text.size() >= 2 && text[1] == ':';
     if (drive) rest += 2;
-    if (drive && dosname::upper(text[0]) != 'C') {
+    if (drive && dos::names::upper(text[0]) != 'C') {
         check(err == ENODEV);
         return;
     }
@@ -121,9 +121,9 @@ void check_to_host(const std::string& text, dospath::Last last) {
     check(got.size() == want.size());
     std::string dir = rooted ? "/" : "";
     for (size_t i = 0; i < want.size(); ++i) {
-        check(dosname::same_folded(got[i].c_str(), want[i].c_str()));
+        check(dos::names::same_folded(got[i].c_str(), want[i].c_str()));
         const bool is_last = i + 1 == want.size();
-        if (is_last && last == dospath::Last::exact) check(got[i] == want[i]);
+        if (is_last && last == dos::paths::Last::exact) check(got[i] == want[i]);
         if (got[i] != want[i]) {
             struct stat st;
             check(lstat((dir + want[i]).c_str(), &st) != 0);
@@ -134,24 +134,25 @@ void check_to_host(const std::string& text, dospath::Last last) {
 }
 
 void run_search(const std::string& text) {
-    dossearch::Searches searches;
-    uint8_t dta[dossearch::kTransferAreaBytes + 8];
+    using namespace dos::search;
+    Searches searches;
+    uint8_t dta[kTransferAreaBytes + 8];
     std::memset(dta, 0xA5, sizeof dta);
     int err = searches.first(text.c_str(), 0x15, dta);
     for (int n = 0; err == 0 && n < 300; ++n) {
         const char* name = reinterpret_cast<const char*>(dta + 0x1E);
-        check(strnlen(name, 13) <= dosname::kMaxName);
-        check(dosname::valid_name(name));
-        check((dta[0x15] & ~(dossearch::kAttrReadOnly | dossearch::kAttrDirectory | dossearch::kAttrArchive)) == 0);
+        check(strnlen(name, 13) <= dos::names::kMaxName);
+        check(dos::names::valid_name(name));
+        check((dta[0x15] & ~(kAttrReadOnly | kAttrDirectory | kAttrArchive)) == 0);
         err = searches.next(dta);
     }
-    for (size_t i = dossearch::kTransferAreaBytes; i < sizeof dta; ++i) check(dta[i] == 0xA5);
+    for (size_t i = kTransferAreaBytes; i < sizeof dta; ++i) check(dta[i] == 0xA5);
 }
 
 void run_change_dir(const std::string& text) {
-    if (dospath::change_dir(text.c_str()) == 0) {
+    if (dos::paths::change_dir(text.c_str()) == 0) {
         std::string dir;
-        if (dospath::current_dir(dir) == 0) check(dir.size() + 3 <= dospath::kMaxDirText);
+        if (dos::paths::current_dir(dir) == 0) check(dir.size() + 3 <= dos::paths::kMaxDirText);
     }
     check(fchdir(scratch_fd) == 0);
 }
@@ -166,13 +167,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);
     const std::string text(bytes, strnlen(bytes, size));
-    check_to_host(text, dospath::Last::exact);
-    check_to_host(text, dospath::Last::folded);
+    check_to_host(text, dos::paths::Last::exact);
+    check_to_host(text, dos::paths::Last::folded);
     const bool drive = text.size() >= 2 && text[1] == ':';
     if (!drive) {
         std::string a, b;
-        int ea = dospath::to_host(text.c_str(), dospath::Last::folded, a);
-        int eb = dospath::to_host(("c:" + text).c_str(), dospath::Last::folded, b);
+        int ea = dos::paths::to_host(text.c_str(), dos::paths::Last::folded, a);
+        int eb = dos::paths::to_host(("c:" + text).c_str(), dos::paths::Last::folded, b);
         check(ea == eb && (ea != 0 || a == b));
     }
     run_search(text);

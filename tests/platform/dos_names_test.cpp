@@ -22,7 +22,7 @@ TEST(DosNames, ValidNamesAreThoseOfEightDotThree) {
         {"A<B>", false},          {"A:B", false},        {"A\\B", false},
         {"A\x01", false},         {"A\x7f", false},      {"A\x1f.DWG", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(dosname::valid_name(c.name), c.valid) << '"' << c.name << '"';
+    for (const Case& c : cases) EXPECT_EQ(dos::names::valid_name(c.name), c.valid) << '"' << c.name << '"';
 }
 
 TEST(DosNames, DeviceNamesWhateverTheirCaseAndExtension) {
@@ -36,7 +36,7 @@ TEST(DosNames, DeviceNamesWhateverTheirCaseAndExtension) {
         {"CONS.DWG", false},  {"CO.DWG", false},   {"CLOCK.DWG", false}, {"NULL", false},     {"XCON", false},
         {"DWG.CON", false},   {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(dosname::device_name(c.name), c.device) << '"' << c.name << '"';
+    for (const Case& c : cases) EXPECT_EQ(dos::names::device_name(c.name), c.device) << '"' << c.name << '"';
 }
 
 TEST(DosNames, TemplatesFollowTheRulesOfStarAndQuestionMark) {
@@ -50,7 +50,7 @@ TEST(DosNames, TemplatesFollowTheRulesOfStarAndQuestionMark) {
     };
     for (const Case& c : cases) {
         char tmpl[11];
-        dosname::make_template(c.pattern, tmpl);
+        dos::names::make_template(c.pattern, tmpl);
         EXPECT_EQ(std::string(tmpl, 11), c.tmpl) << c.pattern;
     }
 }
@@ -81,7 +81,7 @@ TEST(DosNames, MatchingIgnoresCaseAndQuestionMarksMatchThePadding) {
     };
     for (const Case& c : cases) {
         char tmpl[11];
-        dosname::make_template(c.pattern, tmpl);
-        EXPECT_EQ(dosname::template_matches(tmpl, c.name), c.match) << c.pattern << " vs " << c.name;
+        dos::names::make_template(c.pattern, tmpl);
+        EXPECT_EQ(dos::names::template_matches(tmpl, c.name), c.match) << c.pattern << " vs " << c.name;
     }
 }

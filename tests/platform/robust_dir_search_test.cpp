@@ -141,11 +141,11 @@ TEST_F(HugeDirectory, MemoryStaysBoundedWhateverSearchesAreLeftOpen) {
     EXPECT_LE(heap_in_use(), base + 64 * 1024) << "a search run to its end gives its entries back";
 
     size_t most = 0;
-    for (size_t i = 0; i < dossearch::kMaxSearches + 4; ++i) {
+    for (size_t i = 0; i < dos::search::kMaxSearches + 4; ++i) {
         ASSERT_EQ(find_first("*.dwg").cflag, 0);  // and never finished
         most = std::max(most, heap_in_use() - base);
     }
-    EXPECT_LE(most, (dossearch::kMaxSearches + 1) * kOneSearch) << "abandoned searches are given up";
+    EXPECT_LE(most, (dos::search::kMaxSearches + 1) * kOneSearch) << "abandoned searches are given up";
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 
 #include "platform/model/dos_paths.h"
 
-namespace dosexec {
+namespace dos::exec {
 
 static bool is_regular_file(const std::string& path) {
     struct stat st;
@@ -29,7 +29,7 @@ static std::string entry_for(const std::string& dir, const char* program) {
 
 int find_program(const char* program, std::string& path) {
     if (std::strpbrk(program, "\\/:") != nullptr) {
-        int err = dospath::to_host(program, dospath::Last::exact, path);
+        int err = dos::paths::to_host(program, dos::paths::Last::exact, path);
         if (err != 0) return err;
         return is_regular_file(path) ? 0 : ENOENT;
     }
@@ -74,4 +74,4 @@ std::vector<std::string> arguments(const char* program, const unsigned char* tai
     return args;
 }
 
-}  // namespace dosexec
+}  // namespace dos::exec

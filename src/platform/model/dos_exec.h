@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace dosexec {
+namespace dos::exec {
 
 // The host path of `program`: a name with a directory part is taken as it
 // stands; a plain name is looked for in the current directory, then in each
@@ -19,4 +19,4 @@ int find_program(const char* program, std::string& path);
 // extension, then the words of the command tail (count byte, text, CR).
 std::vector<std::string> arguments(const char* program, const unsigned char* tail);
 
-}  // namespace dosexec
+}  // namespace dos::exec

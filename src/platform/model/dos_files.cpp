@@ -9,7 +9,7 @@
 
 #include "platform/model/dos_paths.h"
 
-namespace dosfiles {
+namespace dos::files {
 
 Handles::Handles() { fds_.fill(-1); }
 
@@ -33,7 +33,7 @@ int Handles::take_handle(int fd, uint16_t& handle) {
 
 int Handles::create(const char* dos_name, uint16_t& handle) {
     std::string path;
-    int err = dospath::to_host(dos_name, dospath::Last::exact, path);
+    int err = dos::paths::to_host(dos_name, dos::paths::Last::exact, path);
     if (err != 0) return err;
     constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(path.c_str(), kFlags | O_TRUNC, 0666);
@@ -51,7 +51,7 @@ int Handles::open(const char* dos_name, uint8_t access, uint16_t& handle) {
     static constexpr int kModes[] = {O_RDONLY, O_WRONLY, O_RDWR};
     if ((access & 7) > 2) return EINVAL;
     std::string path;
-    int err = dospath::to_host(dos_name, dospath::Last::folded, path);
+    int err = dos::paths::to_host(dos_name, dos::paths::Last::folded, path);
     if (err != 0) return err;
     int fd = ::open(path.c_str(), kModes[access & 7] | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -82,4 +82,4 @@ int Handles::write(uint16_t handle, const void* bytes, size_t count, size_t& wri
     return 0;
 }
 
-}  // namespace dosfiles
+}  // namespace dos::files

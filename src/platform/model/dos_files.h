@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace dosfiles {
+namespace dos::files {
 
 constexpr uint16_t kFirstFileHandle = 5;
 constexpr uint16_t kHandleCount = 20;
@@ -33,4 +33,4 @@ private:
     std::array<int, kHandleCount> fds_;
 };
 
-}  // namespace dosfiles
+}  // namespace dos::files

@@ -21,8 +21,8 @@ static_assert(DosKernel::kReservedEnd <= Machine::kHeapBase, "the heap would tak
 struct DosKernel::State {
     uint16_t dta_seg = kPrefixSeg;
     uint16_t dta_off = kDefaultDtaOff;
-    dossearch::Searches searches;
-    dosfiles::Handles handles;
+    dos::search::Searches searches;
+    dos::files::Handles handles;
     std::vector<uint8_t> drive_selects;
 };
 
@@ -93,7 +93,7 @@ void DosKernel::int21(Regs& r) {
             return;
         case 0x3B:  // change directory
             if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
-            err = dospath::change_dir(name.c_str());
+            err = dos::paths::change_dir(name.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x3C:  // create or cut to length 0
             if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
@@ -114,7 +114,7 @@ void DosKernel::int21(Regs& r) {
             return write(r);
         case 0x47: {  // current directory of a drive (DL: 0 the current one, 3 C:)
             if (reg_lo(r.dx) != 0 && reg_lo(r.dx) != kDriveC + 1) return fail(r, ENODEV);
-            err = dospath::current_dir(name);
+            err = dos::paths::current_dir(name);
             if (err != 0) return fail(r, err);
             std::memcpy(m_.at(r.ds, r.si), name.c_str(), name.size() + 1);
             return succeed(r);
@@ -179,9 +179,9 @@ void DosKernel::exec(Regs& r) {
     uint16_t tail_seg = static_cast<uint16_t>(block[4] | block[5] << 8);
 
     std::string path;
-    int err = dosexec::find_program(program.c_str(), path);
+    int err = dos::exec::find_program(program.c_str(), path);
     if (err != 0) return fail(r, err);
-    std::vector<std::string> args = dosexec::arguments(program.c_str(), m_.at(tail_seg, tail_off));
+    std::vector<std::string> args = dos::exec::arguments(program.c_str(), m_.at(tail_seg, tail_off));
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);

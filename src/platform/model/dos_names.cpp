@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace dosname {
+namespace dos::names {
 
 bool valid_char(unsigned char c) {
     if (c <= 0x20 || c == 0x7F) return false;
@@ -91,4 +91,4 @@ bool same_folded(const char* a, const char* b) {
     return *a == *b;
 }
 
-}  // namespace dosname
+}  // namespace dos::names

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace dosname {
+namespace dos::names {
 
 constexpr size_t kMaxName = 12;  // "NNNNNNNN.EEE"
 
@@ -34,4 +34,4 @@ bool device_name(const char* name);
 // Names equal without regard to (ASCII) case.
 bool same_folded(const char* a, const char* b);
 
-}  // namespace dosname
+}  // namespace dos::names

@@ -11,7 +11,7 @@
 
 #include "platform/model/dos_names.h"
 
-namespace dospath {
+namespace dos::paths {
 
 static bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -20,7 +20,7 @@ bool find_folded(const std::string& dir, const std::string& name, std::string& f
     if (d == nullptr) return false;
     bool any = false;
     while (const dirent* e = readdir(d)) {
-        if (!dosname::same_folded(e->d_name, name.c_str())) continue;
+        if (!dos::names::same_folded(e->d_name, name.c_str())) continue;
         if (!any || std::strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;
         any = true;
     }
@@ -46,7 +46,7 @@ static void append_component(std::string& host, const std::string& name, bool fo
 int to_host(const char* dos, Last last, std::string& host) {
     const char* p = dos;
     if (p[0] != '\0' && p[1] == ':') {
-        if (dosname::upper(p[0]) != 'C') return ENODEV;
+        if (dos::names::upper(p[0]) != 'C') return ENODEV;
         p += 2;
     }
     if (*p == '\0') return ENOENT;
@@ -87,4 +87,4 @@ int change_dir(const char* dos) {
     return chdir(host.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace dospath
+}  // namespace dos::paths

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace dospath {
+namespace dos::paths {
 
 // The longest current directory text, "C:\" included.
 constexpr size_t kMaxDirText = 127;
@@ -32,4 +32,4 @@ int current_dir(std::string& text);
 // Function 3Bh.
 int change_dir(const char* dos);
 
-}  // namespace dospath
+}  // namespace dos::paths

@@ -16,17 +16,17 @@
 #include "platform/model/dos_names.h"
 #include "platform/model/dos_paths.h"
 
-namespace dossearch {
+namespace dos::search {
 
 namespace {
 
 // Offsets in the transfer area.
 constexpr size_t kDrive = 0x00, kTemplate = 0x01, kMask = 0x0C, kId = 0x0D;
 constexpr size_t kAttr = 0x15, kTime = 0x16, kDate = 0x18, kSize = 0x1A, kName = 0x1E;
-constexpr size_t kNameBytes = dosname::kMaxName + 1;
+constexpr size_t kNameBytes = dos::names::kMaxName + 1;
 
 struct Candidate {
-    char key[dosname::kMaxName];  // upper-cased, padded with zeros
+    char key[dos::names::kMaxName];  // upper-cased, padded with zeros
     char name[kNameBytes];
     uint8_t type;  // d_type
 };
@@ -92,12 +92,12 @@ int open_pattern_dir(const char* pattern, const char** name_part) {
     std::string dir;
     std::string dos_dir(pattern, cut);
     if (dos_dir.size() == 2 && dos_dir[1] == ':') {
-        if (dosname::upper(dos_dir[0]) != 'C') return -ENODEV;
+        if (dos::names::upper(dos_dir[0]) != 'C') return -ENODEV;
         dir.push_back('.');
     } else if (dos_dir.empty()) {
         dir.push_back('.');
     } else {
-        int err = dospath::to_host(dos_dir.c_str(), dospath::Last::folded, dir);
+        int err = dos::paths::to_host(dos_dir.c_str(), dos::paths::Last::folded, dir);
         if (err != 0) return -err;
     }
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -117,13 +117,13 @@ int read_candidates(int dirfd, const char tmpl[11], uint8_t mask, std::vector<Ca
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
         if (e->d_type == DT_DIR && (mask & kAttrDirectory) == 0) continue;
-        size_t len = strnlen(n, dosname::kMaxName + 1);
-        if (len > dosname::kMaxName || !dosname::valid_name(n) || dosname::device_name(n) ||
-            !dosname::template_matches(tmpl, n)) {
+        size_t len = strnlen(n, dos::names::kMaxName + 1);
+        if (len > dos::names::kMaxName || !dos::names::valid_name(n) || dos::names::device_name(n) ||
+            !dos::names::template_matches(tmpl, n)) {
             continue;
         }
         Candidate c{};
-        for (size_t i = 0; i < len; ++i) c.key[i] = dosname::upper(n[i]);
+        for (size_t i = 0; i < len; ++i) c.key[i] = dos::names::upper(n[i]);
         std::memcpy(c.name, n, len);
         c.type = e->d_type;
         out.push_back(c);
@@ -191,7 +191,7 @@ int Searches::first(const char* pattern, uint8_t mask, uint8_t* dta) {
     s.dirfd = fd;
     s.id = ++impl_->last_id;
     char tmpl[11];
-    dosname::make_template(name_part, tmpl);
+    dos::names::make_template(name_part, tmpl);
     int err = read_candidates(fd, tmpl, mask, s.heap);
     if (err != 0) {
         close(fd);
@@ -224,4 +224,4 @@ int Searches::next(uint8_t* dta) {
     return ENOENT;
 }
 
-}  // namespace dossearch
+}  // namespace dos::search

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace dossearch {
+namespace dos::search {
 
 // Host entries are never hidden, system or labels: a name starting with a
 // dot is no 8.3 name, so only the directory bit of a mask selects anything.
@@ -45,4 +45,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace dossearch
+}  // namespace dos::search
