@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/model/heap.h"
 #include "platform/model/machine.h"
 
 void int86(uint8_t intno, const Regs& in, Regs& out) { Machine::current().int86(intno, in, out); }
@@ -43,7 +44,7 @@ bool interrupts_enabled() { return Machine::current().read_interrupt_flag(); }
 void* heap_calloc(uint16_t count, uint16_t size) {
     const uint32_t bytes = uint32_t{count} * size;
     if (bytes > 0xFFFF) return nullptr;
-    return Machine::current().heap_calloc(bytes);
+    return Machine::current().heap().calloc(bytes);
 }
 
-void heap_free(void* block) { Machine::current().heap_free(block); }
+void heap_free(void* block) { Machine::current().heap().free(block); }

@@ -13,7 +13,11 @@
 #include "platform/host/cp437.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/dos_kernel.h"
+#include "platform/model/heap.h"
+#include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
+#include "platform/model/mouse_driver.h"
+#include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
 
 namespace {
@@ -26,8 +30,8 @@ class WatchingHost : public ScriptedHost {
 public:
     void sync(Machine& m, SyncPoint why) override {
         ScriptedHost::sync(m, why);
-        if (why == SyncPoint::keyboard_status && m.key_waiting()) {
-            const uint8_t* page = m.displayed_page();
+        if (why == SyncPoint::keyboard_status && m.keyboard().waiting()) {
+            const uint8_t* page = m.video().displayed_page();
             seen.emplace_back(page, page + 4000);
         }
     }
@@ -79,10 +83,10 @@ protected:
         mouse_set_x_range(0, 632);
         mouse_set_y_range(0, 192);
         before = page();
-        blocks = machine->heap_blocks_in_use();
+        blocks = machine->heap().blocks_in_use();
     }
 
-    Page page() const { return Page(machine->displayed_page(), machine->displayed_page() + 4000); }
+    Page page() const { return Page(machine->video().displayed_page(), machine->video().displayed_page() + 4000); }
     std::vector<uint8_t> selects() const { return machine->dos().drive_selects(); }
 
     // Runs the chooser and checks that it leaves nothing behind.
@@ -91,7 +95,7 @@ protected:
         EXPECT_TRUE(host.script_done());
         EXPECT_EQ(page(), before) << "the window and its shadow are gone";
         EXPECT_EQ(window_stack.top, 0);
-        EXPECT_EQ(machine->heap_blocks_in_use(), blocks);
+        EXPECT_EQ(machine->heap().blocks_in_use(), blocks);
     }
 
     WatchingHost host;
@@ -120,7 +124,7 @@ TEST_F(DriveChooserTest, ListOfFiveDrivesInItsWindow) {
     EXPECT_EQ(attrs(p, 8, 62, 12), repeat("00", 12)) << "shadow below";
     EXPECT_EQ(attrs(p, 8, 60, 2), "07 07");
     EXPECT_EQ(attrs(p, 9, 60, 14), repeat("07", 14)) << "seven rows and the shadow, no more";
-    EXPECT_EQ(machine->mouse_y(), 8 * 3) << "the pointer on the current drive";
+    EXPECT_EQ(machine->mouse().y(), 8 * 3) << "the pointer on the current drive";
     EXPECT_EQ(host.speaker_count(), 0) << "no click for the first highlight";
     EXPECT_EQ(selects(), (std::vector<uint8_t>{DRIVE_C})) << "Esc leaves the drive";
 }
@@ -165,7 +169,7 @@ TEST_F(DriveChooserTest, TheMarkerStaysWithTheDriveThatWasCurrent) {
     EXPECT_EQ(text(p, 6, 61, 1), " ");
     EXPECT_EQ(attrs(p, 6, 61, 10), "CF " + repeat("4F", 9)) << "a plain red marker cell on the highlight";
     EXPECT_EQ(attrs(p, 3, 61, 10), repeat("30", 10)) << "rows never highlighted";
-    EXPECT_EQ(machine->mouse_y(), 8 * 5) << "the pointer follows the highlight";
+    EXPECT_EQ(machine->mouse().y(), 8 * 5) << "the pointer follows the highlight";
 }
 
 TEST_F(DriveChooserTest, ThePointerMovesTheHighlightAndTheButtonsEnd) {

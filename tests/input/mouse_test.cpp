@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/model/mouse_driver.h"
 #include "support/pc_test.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(MouseTest, StateGivesTheDriversButtonsAndPosition) {
     };
     for (const Case& c : {Case{MOUSE_NONE, 104, 64, 0, 104, 64}, Case{MOUSE_LEFT | MOUSE_RIGHT, 8, 8, 3, 8, 8},
                           Case{MOUSE_MIDDLE, 16, 24, 4, 16, 24}, Case{MOUSE_NONE, 900, 400, 0, 632, 192}}) {
-        m().mouse_report(c.report, c.x, c.y);
+        m().mouse().report(c.report, c.x, c.y);
         int16_t buttons = -1, x = -1, y = -1;
         mouse_get_state(&buttons, &x, &y);
         EXPECT_EQ(buttons, c.buttons) << c.report;
@@ -66,7 +67,7 @@ TEST_F(MouseTest, WithoutADriverTheLastPlacedPositionIsReadAndNoButton) {
     EXPECT_EQ(y, 192);
 
     mouse_set_pos(23, 80);
-    m().mouse_report(MOUSE_LEFT, 300, 100);  // nobody listens
+    m().mouse().report(MOUSE_LEFT, 300, 100);  // nobody listens
     mouse_get_state(&buttons, &x, &y);
     EXPECT_EQ(buttons, 0);
     EXPECT_EQ(x, 23);
@@ -94,8 +95,8 @@ TEST_F(MouseTest, WithoutADriverAButtonQueryLeavesNoPhantomButton) {
 TEST_F(MouseTest, PressInformationComesFromTheDriver) {
     int16_t status = 0, count = 0;
     mouse_reset(&status, &count);
-    m().mouse_report(MOUSE_LEFT, 40, 56);
-    m().mouse_report(MOUSE_NONE, 40, 56);
+    m().mouse().report(MOUSE_LEFT, 40, 56);
+    m().mouse().report(MOUSE_NONE, 40, 56);
     int16_t state = -1, presses = -1, x = -1, y = -1;
     mouse_press_info(0, &state, &presses, &x, &y);
     EXPECT_EQ(state, 0);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "input/mouse.h"
+#include "platform/model/keyboard_bios.h"
+#include "platform/model/mouse_driver.h"
 #include "support/pc_test.h"
 
 namespace {
@@ -82,7 +84,7 @@ TEST_F(PollTest, EachKeyOfTheTableActsOnTheGridPositionOrTheEnd) {
         EXPECT_EQ(p.end, c.end) << c.name;
         EXPECT_EQ(p.column, c.column) << c.name;
         EXPECT_EQ(p.row, c.row) << c.name;
-        EXPECT_FALSE(m().key_waiting()) << c.name << ": the key is taken";
+        EXPECT_FALSE(m().keyboard().waiting()) << c.name << ": the key is taken";
         EXPECT_TRUE(host.script_done());
     }
 }
@@ -91,9 +93,9 @@ TEST_F(PollTest, TwoKeysTypedAheadAreTakenOneAPoll) {
     mouse_set_pos(0, 80);
     host.keys_at_once({keys::down, keys::down});
     EXPECT_EQ(poll().row, 11);
-    EXPECT_TRUE(m().key_waiting());
+    EXPECT_TRUE(m().keyboard().waiting());
     EXPECT_EQ(poll().row, 11) << "each poll starts again from the pointer";
-    EXPECT_FALSE(m().key_waiting());
+    EXPECT_FALSE(m().keyboard().waiting());
 }
 
 TEST_F(PollTest, AButtonEndReturnsOnlyOnceTheButtonsChange) {
@@ -113,7 +115,7 @@ TEST_F(PollTest, AButtonEndReturnsOnlyOnceTheButtonsChange) {
         EXPECT_EQ(p.column, 1) << c.name;
         EXPECT_EQ(p.row, 5) << c.name;
         EXPECT_TRUE(host.script_done()) << c.name << ": returned before the buttons changed";
-        m().mouse_report(MOUSE_NONE, 104, 40);
+        m().mouse().report(MOUSE_NONE, 104, 40);
     }
 }
 
@@ -133,12 +135,12 @@ TEST_F(PollTest, KeysOverrideTheButtons) {
     // not 3.
     host.mouse(MOUSE_LEFT, 0, 8).key(keys::esc);
     EXPECT_EQ(poll().end, END_CANCEL);
-    EXPECT_EQ(m().mouse_buttons(), MOUSE_LEFT);
+    EXPECT_EQ(m().mouse().buttons(), MOUSE_LEFT);
 
     // A key outside the table leaves the end to the buttons.
     host.mouse(MOUSE_RIGHT, 0, 8).key(keys::of('q')).mouse(MOUSE_NONE, 0, 8);
     EXPECT_EQ(poll().end, END_ALTERNATE);
-    EXPECT_FALSE(m().key_waiting());
+    EXPECT_FALSE(m().keyboard().waiting());
 }
 
 TEST_F(PollTest, EnterWithNoButtonReturnsAtOnce) {
@@ -159,9 +161,9 @@ TEST_F(PollTest, WithoutAMouseTheKeyboardStepsFromThePlacedPosition) {
 TEST_F(PollTest, KeyWaitingNeverWaitsAndLeavesTheKey) {
     EXPECT_EQ(kbd_key_waiting(), 0);
     EXPECT_EQ(kbd_key_waiting(), 0);
-    m().push_key(keys::of('x'));
+    m().keyboard().push(keys::of('x'));
     EXPECT_NE(kbd_key_waiting(), 0);
-    EXPECT_TRUE(m().key_waiting());
+    EXPECT_TRUE(m().keyboard().waiting());
 }
 
 TEST_F(PollTest, ReadKeyWaitsForAKeyAndGivesBothCodes) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "input/tone.h"
+#include "platform/model/timer.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
 
@@ -32,8 +33,8 @@ TEST_F(ToneTest, OnSetsTheGateAndLoadsChannelTwo) {
     tone_set(100);
     const std::vector<PortWrite> expected = {{0x61, 0xB3}, {0x43, 0xB6}, {0x42, 0x9B}, {0x42, 0x2E}};
     EXPECT_EQ(m().port_log(), expected);
-    EXPECT_EQ(m().speaker_divisor(), 11931);
-    EXPECT_TRUE(m().speaker_sounding());
+    EXPECT_EQ(m().timer().channel2_reload(), 11931);
+    EXPECT_TRUE(m().timer().speaker_sounding());
 }
 
 TEST_F(ToneTest, OffClearsOnlyTheTwoSpeakerBits) {
@@ -42,7 +43,7 @@ TEST_F(ToneTest, OffClearsOnlyTheTwoSpeakerBits) {
     tone_set(0);
     const std::vector<PortWrite> expected = {{0x61, 0xB0}};
     EXPECT_EQ(m().port_log(), expected);
-    EXPECT_FALSE(m().speaker_sounding());
+    EXPECT_FALSE(m().timer().speaker_sounding());
 }
 
 TEST_F(ToneTest, DivisorKeepsTheLowSixteenBitsOfTheQuotient) {
@@ -55,7 +56,7 @@ TEST_F(ToneTest, DivisorKeepsTheLowSixteenBitsOfTheQuotient) {
         ASSERT_EQ(m().port_log().size(), 4u);
         const uint16_t loaded = static_cast<uint16_t>(m().port_log()[2].value | (m().port_log()[3].value << 8));
         EXPECT_EQ(loaded, c.divisor) << c.hz << " Hz";
-        EXPECT_EQ(m().speaker_divisor(), c.divisor) << c.hz << " Hz";
+        EXPECT_EQ(m().timer().channel2_reload(), c.divisor) << c.hz << " Hz";
     }
 }
 
@@ -66,7 +67,7 @@ TEST_F(ToneTest, ClickSoundsOnceAndEndsSilent) {
     const std::vector<PortWrite> expected = {{0x61, 0xB3}, {0x43, 0xB6}, {0x42, 0x9B}, {0x42, 0x2E}, {0x61, 0xB0}};
     EXPECT_EQ(m().port_log(), expected);
     EXPECT_EQ(host.speaker_count(), clicks + 1);
-    EXPECT_FALSE(m().speaker_sounding());
+    EXPECT_FALSE(m().timer().speaker_sounding());
     EXPECT_EQ(m().ticks(), start) << "a click waits for no tick";
 }
 
@@ -74,7 +75,7 @@ TEST_F(ToneTest, ClickOfSomeTicksHoldsTheToneThatLong) {
     const uint32_t start = m().ticks();
     tone_click(200, 4);
     EXPECT_EQ(m().ticks() - start, 4u);
-    EXPECT_FALSE(m().speaker_sounding());
+    EXPECT_FALSE(m().timer().speaker_sounding());
     EXPECT_EQ(m().port_log().back().port, 0x61);
 }
 

@@ -8,6 +8,7 @@
 
 #include "input/poll.h"
 #include "launcher/launcher_fixture.h"
+#include "platform/model/mouse_driver.h"
 #include "screen/window_stack.h"
 
 namespace {
@@ -84,8 +85,8 @@ TEST_F(MainMenuTest, DrawShowsTheTitleBoxTheTasksAndTheHelpLine) {
 TEST_F(MainMenuTest, TheBarStartsOnTheFirstTaskWithThePointerOnIt) {
     select_until_idle();
     EXPECT_EQ(region_attrs(11, 23, 1, 14), "1F 1F 1F 1F 1F 1F 1F 1F 1F 1F 1F 1F 1F 4F");
-    EXPECT_EQ(m().mouse_x(), 23);
-    EXPECT_EQ(m().mouse_y(), 80);
+    EXPECT_EQ(m().mouse().x(), 23);
+    EXPECT_EQ(m().mouse().y(), 80);
 }
 
 // One thing the user does: a key, a click (press and release) or a move of
@@ -171,8 +172,8 @@ TEST_F(MainMenuTest, TheOldBarGoesBackOverTheWidestLabelAndThePointerFollows) {
     for (int col = 23; col <= 36; ++col) EXPECT_EQ(attr_at(17, col), 0x1F) << "row 17, column " << col;
     EXPECT_EQ(attr_at(17, 37), 0x4F);
     EXPECT_EQ(attr_at(19, 23), 0x4F);
-    EXPECT_EQ(m().mouse_x(), 23);
-    EXPECT_EQ(m().mouse_y(), 8 * 16);
+    EXPECT_EQ(m().mouse().x(), 23);
+    EXPECT_EQ(m().mouse().y(), 8 * 16);
 }
 
 TEST_F(MainMenuTest, AClickEndsOnlyWhenTheButtonIsLetGo) {

@@ -10,6 +10,8 @@
 
 #include "launcher/launcher_fixture.h"
 #include "launcher/script.h"
+#include "platform/model/mouse_driver.h"
+#include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(UserStateTest, CaptureSavesTheUsersSettingAndPreparesTheLaunchers) {
     EXPECT_EQ(user_state.saved_screen[0], '!' + 7);
     EXPECT_EQ(user_state.saved_screen[1], 0x02);
     EXPECT_EQ(user_state.saved_screen[3998], '!' + (25 * 7 + 79) % 90);
-    EXPECT_EQ(m().cursor_shape(), 0x2000) << "the cursor is hidden";
+    EXPECT_EQ(m().video().cursor_shape(), 0x2000) << "the cursor is hidden";
     for (int row = 1; row <= 25; ++row) {
         ASSERT_EQ(region_text(row, 1, 1, 80), std::string(80, ' ')) << row;
         ASSERT_EQ(region_attrs(row, 1, 1, 80), region_attrs(1, 1, 1, 80)) << row;
@@ -84,9 +86,9 @@ TEST_F(UserStateTest, CaptureSavesTheUsersSettingAndPreparesTheLaunchers) {
     EXPECT_EQ(attr_at(1, 1), 0x7F);
     EXPECT_EQ(window_stack.top, 0);
     EXPECT_EQ(window_stack.explode_on, 1);
-    m().mouse_report(MOUSE_NONE, 900, 900);
-    EXPECT_EQ(m().mouse_x(), 632) << "the pointer stays on the cells";
-    EXPECT_EQ(m().mouse_y(), 192);
+    m().mouse().report(MOUSE_NONE, 900, 900);
+    EXPECT_EQ(m().mouse().x(), 632) << "the pointer stays on the cells";
+    EXPECT_EQ(m().mouse().y(), 192);
 
     state_restore();
     EXPECT_EQ(whole_screen(), user_screen);
@@ -110,9 +112,9 @@ TEST_F(UserStateTest, RestoreGivesBackDirectoryCursorAndScreen) {
         state_restore();
 
         EXPECT_EQ(std::filesystem::current_path(), dir.path());
-        EXPECT_EQ(m().cursor_row(), 19);
-        EXPECT_EQ(m().cursor_col(), 69);
-        EXPECT_EQ(m().cursor_shape(), c.shape);
+        EXPECT_EQ(m().video().cursor_row(), 19);
+        EXPECT_EQ(m().video().cursor_col(), 69);
+        EXPECT_EQ(m().video().cursor_shape(), c.shape);
         EXPECT_EQ(whole_screen(), user_screen);
     }
 }
@@ -150,7 +152,7 @@ public:
         ScriptedHost::sync(m, why);
     }
     void look(Machine& m) {
-        const uint8_t* page = m.displayed_page();
+        const uint8_t* page = m.video().displayed_page();
         if (std::memcmp(page, last, sizeof last) == 0) return;
         for (int i = 0; i < 2000; ++i) {
             if (std::memcmp(page + 2 * i, last + 2 * i, 2) != 0) changes.push_back(i);
@@ -179,7 +181,7 @@ TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
     std::memset(page + 4000, 0xA5, 96);
 
     state_capture();
-    std::memcpy(watcher.last, machine.displayed_page(), sizeof watcher.last);
+    std::memcpy(watcher.last, machine.video().displayed_page(), sizeof watcher.last);
     watcher.watching = true;
     state_restore();
     watcher.look(machine);
@@ -191,7 +193,7 @@ TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
     EXPECT_EQ(std::vector<int>(watcher.changes.begin(), watcher.changes.begin() + 1423), expected);
     EXPECT_TRUE(std::is_sorted(watcher.changes.begin() + 1423, watcher.changes.end()))
         << "the cells the dissolve missed come back with the full copy, in order";
-    EXPECT_EQ(std::memcmp(machine.displayed_page(), user.data(), user.size()), 0);
+    EXPECT_EQ(std::memcmp(machine.video().displayed_page(), user.data(), user.size()), 0);
     EXPECT_EQ(std::count(page + 4000, page + 4096, 0xA5), 96) << "steps 2000-2047 touch nothing";
 }
 

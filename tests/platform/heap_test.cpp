@@ -1,4 +1,6 @@
 // The program's heap: bounded, zero-filled, first fit, merged on release.
+#include "platform/model/heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,7 +70,7 @@ TEST_F(HeapTest, FreeingNullIsNothingAndFreeingGarbageIsCaught) {
     EXPECT_THROW(heap_free(static_cast<uint8_t*>(a) + 16), std::logic_error);
     heap_free(a);
     EXPECT_THROW(heap_free(a), std::logic_error) << "twice";
-    EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 0u);
 }
 
 TEST_F(HeapTest, ArenaBeyondConventionalMemoryIsRefused) {

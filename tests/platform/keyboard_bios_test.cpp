@@ -1,4 +1,6 @@
 // The BIOS key buffer and INT 16h function 00h.
+#include "platform/model/keyboard_bios.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
@@ -18,17 +20,17 @@ BiosKey read_key() {
 TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysInOrderAcrossTheWrap) {
     // Move head and tail near the end first, so the buffer wraps.
     for (int i = 0; i < 13; ++i) {
-        ASSERT_TRUE(m().push_key(keys::of('x')));
+        ASSERT_TRUE(m().keyboard().push(keys::of('x')));
         read_key();
     }
-    for (int i = 0; i < 15; ++i) ASSERT_TRUE(m().push_key(BiosKey{static_cast<uint8_t>('a' + i), 0x10})) << i;
-    EXPECT_FALSE(m().push_key(keys::enter)) << "the 16th key does not fit";
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(m().keyboard().push(BiosKey{static_cast<uint8_t>('a' + i), 0x10})) << i;
+    EXPECT_FALSE(m().keyboard().push(keys::enter)) << "the 16th key does not fit";
     for (int i = 0; i < 15; ++i) {
         const BiosKey k = read_key();
         EXPECT_EQ(k.ch, 'a' + i);
         EXPECT_EQ(k.scan, 0x10);
     }
-    EXPECT_FALSE(m().key_waiting());
+    EXPECT_FALSE(m().keyboard().waiting());
     // Head and tail stay inside 0040:001E..003D.
     EXPECT_GE(peekw(0x40, 0x1A), 0x1E);
     EXPECT_LT(peekw(0x40, 0x1A), 0x3E);
@@ -36,8 +38,8 @@ TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysInOrderAcrossTheWrap) {
 }
 
 TEST_F(KeyboardBiosTest, KeysSitInTheDataAreaAsScanAndCharacterWords) {
-    m().push_key(keys::f10);
-    m().push_key(keys::of('A'));
+    m().keyboard().push(keys::f10);
+    m().keyboard().push(keys::of('A'));
     EXPECT_EQ(peekw(0x40, 0x1A), 0x1E);
     EXPECT_EQ(peekw(0x40, 0x1C), 0x22);
     EXPECT_EQ(peekw(0x40, 0x1E), 0x4400);
@@ -57,13 +59,13 @@ TEST_F(KeyboardBiosTest, ReadWaitsForTheScriptsKey) {
 TEST_F(KeyboardBiosTest, ReadWithNothingToComeEndsTheTest) { EXPECT_THROW(read_key(), ScriptExhausted); }
 
 TEST_F(KeyboardBiosTest, OtherFunctionsLeaveTheRegisters) {
-    m().push_key(keys::enter);
+    m().keyboard().push(keys::enter);
     Regs r{};
     r.ax = 0x0500;
     r.cx = 0x1234;
     int86(0x16, r, r);
     EXPECT_EQ(r.ax, 0x0500);
-    EXPECT_TRUE(m().key_waiting());
+    EXPECT_TRUE(m().keyboard().waiting());
 }
 
 TEST_F(KeyboardBiosTest, KeyboardStatusDeliversAndSays) {

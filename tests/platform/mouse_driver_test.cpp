@@ -1,4 +1,6 @@
 // The mouse driver's INT 33h services, and the machine without a driver.
+#include "platform/model/mouse_driver.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
@@ -21,15 +23,15 @@ Regs call33(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
 using MouseDriverTest = PcTest;
 
 TEST_F(MouseDriverTest, ResetAnswersAndCentresTheHiddenPointer) {
-    m().mouse_report(0, 10, 10);
+    m().mouse().report(0, 10, 10);
     call33(0x0001);
-    ASSERT_TRUE(m().mouse_pointer_shown());
+    ASSERT_TRUE(m().mouse().pointer_shown());
     const Regs r = call33(0x0000);
     EXPECT_EQ(r.ax, 0xFFFF);
     EXPECT_EQ(r.bx, 3);
-    EXPECT_FALSE(m().mouse_pointer_shown());
-    EXPECT_EQ(m().mouse_x(), 320);
-    EXPECT_EQ(m().mouse_y(), 100);
+    EXPECT_FALSE(m().mouse().pointer_shown());
+    EXPECT_EQ(m().mouse().x(), 320);
+    EXPECT_EQ(m().mouse().y(), 100);
     EXPECT_EQ(region_attrs(2, 2, 1, 1), "07") << "the pointer is taken off the screen";
 }
 
@@ -46,8 +48,8 @@ TEST_F(MouseDriverTest, WithoutADriverEveryCallHandsTheRegistersBack) {
         EXPECT_EQ(r.di, 0xD1D1);
         EXPECT_EQ(r.cflag, 0);
     }
-    m().mouse_report(MOUSE_LEFT, 8, 8);
-    EXPECT_EQ(m().mouse_buttons(), 0) << "reports go nowhere";
+    m().mouse().report(MOUSE_LEFT, 8, 8);
+    EXPECT_EQ(m().mouse().buttons(), 0) << "reports go nowhere";
 }
 
 TEST_F(MouseDriverTest, PositionsAreClampedToTheRanges) {
@@ -59,7 +61,7 @@ TEST_F(MouseDriverTest, PositionsAreClampedToTheRanges) {
         uint16_t cx, dx;
     };
     for (const Case& c : {Case{100, 50, 100, 50}, Case{700, 300, 632, 192}, Case{-5, -9, 0, 0}}) {
-        m().mouse_report(0, c.x, c.y);
+        m().mouse().report(0, c.x, c.y);
         const Regs r = call33(0x0003);
         EXPECT_EQ(r.cx, c.cx) << c.x;
         EXPECT_EQ(r.dx, c.dx) << c.y;
@@ -81,17 +83,17 @@ TEST_F(MouseDriverTest, StateReadGivesButtonsAndPositionLastSet) {
     EXPECT_EQ(r.bx, 0);
     EXPECT_EQ(r.cx, 104);
     EXPECT_EQ(r.dx, 64);
-    m().mouse_report(MOUSE_LEFT | MOUSE_MIDDLE, 104, 64);
+    m().mouse().report(MOUSE_LEFT | MOUSE_MIDDLE, 104, 64);
     r = call33(0x0003);
     EXPECT_EQ(r.bx, 5) << "the middle button shows as 4";
 }
 
 TEST_F(MouseDriverTest, PressAndReleaseCountersPerButton) {
     call33(0x0000);
-    m().mouse_report(MOUSE_LEFT, 10, 20);
-    m().mouse_report(0, 30, 40);
-    m().mouse_report(MOUSE_LEFT | MOUSE_RIGHT, 50, 60);
-    m().mouse_report(MOUSE_RIGHT, 70, 80);
+    m().mouse().report(MOUSE_LEFT, 10, 20);
+    m().mouse().report(0, 30, 40);
+    m().mouse().report(MOUSE_LEFT | MOUSE_RIGHT, 50, 60);
+    m().mouse().report(MOUSE_RIGHT, 70, 80);
 
     Regs r = call33(0x0005, 0);
     EXPECT_EQ(r.ax, MOUSE_RIGHT) << "the buttons now";
@@ -114,9 +116,9 @@ TEST_F(MouseDriverTest, PressAndReleaseCountersPerButton) {
 
 TEST_F(MouseDriverTest, MotionCountersInMickeysFollowTheRatio) {
     call33(0x0000);
-    m().mouse_report(0, 100, 100);
+    m().mouse().report(0, 100, 100);
     call33(0x000B);
-    m().mouse_report(0, 116, 92);
+    m().mouse().report(0, 116, 92);
     Regs r = call33(0x000B);
     EXPECT_EQ(static_cast<int16_t>(r.cx), 16);
     EXPECT_EQ(static_cast<int16_t>(r.dx), -8);
@@ -125,15 +127,15 @@ TEST_F(MouseDriverTest, MotionCountersInMickeysFollowTheRatio) {
     EXPECT_EQ(r.dx, 0);
 
     call33(0x000F, 0, 16, 4);
-    m().mouse_report(0, 124, 95);  // 8 and 3 pixels
+    m().mouse().report(0, 124, 95);  // 8 and 3 pixels
     r = call33(0x000B);
     EXPECT_EQ(static_cast<int16_t>(r.cx), 16);
     EXPECT_EQ(static_cast<int16_t>(r.dx), 1);
     // Motion beyond the range still counts: the hand moved.
     call33(0x0007, 0, 0, 130);
-    m().mouse_report(0, 300, 95);
+    m().mouse().report(0, 300, 95);
     EXPECT_EQ(static_cast<int16_t>(call33(0x000B).cx), 2 * 176);
-    EXPECT_EQ(m().mouse_x(), 130);
+    EXPECT_EQ(m().mouse().x(), 130);
 }
 
 TEST_F(MouseDriverTest, ShownPointerMasksTheCellUnderIt) {
@@ -155,9 +157,9 @@ TEST_F(MouseDriverTest, ShownPointerMasksTheCellUnderIt) {
     // Two hides need two shows.
     call33(0x0002);
     call33(0x0001);
-    EXPECT_FALSE(m().mouse_pointer_shown());
+    EXPECT_FALSE(m().mouse().pointer_shown());
     call33(0x0001);
-    EXPECT_TRUE(m().mouse_pointer_shown());
+    EXPECT_TRUE(m().mouse().pointer_shown());
 }
 
 TEST_F(MouseDriverTest, StateReadThatFindsNothingNewLetsTheHostSleep) {
@@ -166,7 +168,7 @@ TEST_F(MouseDriverTest, StateReadThatFindsNothingNewLetsTheHostSleep) {
     const uint64_t idles = host.idles();
     call33(0x0003);
     EXPECT_EQ(host.idles(), idles + 1);
-    m().mouse_report(MOUSE_LEFT, 0, 0);
+    m().mouse().report(MOUSE_LEFT, 0, 0);
     call33(0x0003);
     EXPECT_EQ(host.idles(), idles + 1) << "a change answers at once";
 }
@@ -176,7 +178,7 @@ TEST_F(MouseDriverTest, ScriptedReportsAreEachSeenByAStateRead) {
     call33(0x0000);
     // Other refresh points leave the report for the program's next read.
     for (int i = 0; i < 100; ++i) inportb(0x3DA);
-    EXPECT_EQ(m().mouse_buttons(), MOUSE_NONE);
+    EXPECT_EQ(m().mouse().buttons(), MOUSE_NONE);
     Regs r = call33(0x0003);
     EXPECT_EQ(r.bx, MOUSE_LEFT);
     for (int i = 0; i < 100; ++i) inportb(0x3DA);

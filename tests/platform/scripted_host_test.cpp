@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/model/keyboard_bios.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
 
@@ -29,14 +30,14 @@ TEST_F(ScriptedHostTest, ClockStepsOnEveryRead) {
 TEST_F(ScriptedHostTest, KeysComeOneAtATimeUnlessTypedAhead) {
     host.keys({keys::up, keys::down}).keys_at_once({keys::of('a'), keys::of('b')});
     for (int i = 0; i < 5; ++i) inportb(0x3DA);
-    EXPECT_TRUE(m().key_waiting());
+    EXPECT_TRUE(m().keyboard().waiting());
     EXPECT_EQ(read_key().scan, keys::up.scan);
-    EXPECT_FALSE(m().key_waiting()) << "the next key comes at the next sync point";
+    EXPECT_FALSE(m().keyboard().waiting()) << "the next key comes at the next sync point";
     inportb(0x3DA);
     EXPECT_EQ(read_key().scan, keys::down.scan);
     inportb(0x3DA);
     EXPECT_EQ(read_key().ch, 'a');
-    EXPECT_TRUE(m().key_waiting()) << "typed ahead: both are in the buffer";
+    EXPECT_TRUE(m().keyboard().waiting()) << "typed ahead: both are in the buffer";
     EXPECT_EQ(read_key().ch, 'b');
     EXPECT_TRUE(host.script_done());
 }
@@ -47,7 +48,7 @@ TEST_F(ScriptedHostTest, MoreThanTheBufferTypedAheadLosesTheRest) {
                        keys::of('e'), keys::of('r'), keys::of('t'), keys::of('y')});
     inportb(0x3DA);
     std::string got;
-    while (m().key_waiting()) got += static_cast<char>(read_key().ch);
+    while (m().keyboard().waiting()) got += static_cast<char>(read_key().ch);
     EXPECT_EQ(got, "1234567890qwert");
 }
 

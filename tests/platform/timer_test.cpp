@@ -1,4 +1,6 @@
 // The BIOS tick count, the interrupt flag, timer channel 2 and the speaker.
+#include "platform/model/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,11 +90,11 @@ TEST_F(TimerTest, ToneWritesReachTheLogAndChannelTwo) {
     outportb(0x43, 0xB6);
     outportb(0x42, 0x9B);
     outportb(0x42, 0x2E);
-    EXPECT_EQ(m().speaker_divisor(), 11931);
-    EXPECT_TRUE(m().speaker_sounding());
+    EXPECT_EQ(m().timer().channel2_reload(), 11931);
+    EXPECT_TRUE(m().timer().speaker_sounding());
     EXPECT_EQ(host.speaker_count(), 1);
     outportb(0x61, static_cast<uint8_t>(inportb(0x61) & 0xFC));
-    EXPECT_FALSE(m().speaker_sounding());
+    EXPECT_FALSE(m().timer().speaker_sounding());
 
     const std::vector<std::pair<uint16_t, uint8_t>> expected = {
         {0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x9B}, {0x42, 0x2E}, {0x61, 0x00}};
@@ -117,19 +119,19 @@ TEST_F(TimerTest, ChannelTwoByteOrderFollowsTheControlWord) {
     outportb(0x43, 0xB6);  // low then high
     outportb(0x42, 0x34);
     outportb(0x42, 0x12);
-    EXPECT_EQ(m().speaker_divisor(), 0x1234);
+    EXPECT_EQ(m().timer().channel2_reload(), 0x1234);
     outportb(0x42, 0x78);  // the next pair starts with a low byte again
-    EXPECT_EQ(m().speaker_divisor(), 0x1278);
+    EXPECT_EQ(m().timer().channel2_reload(), 0x1278);
     outportb(0x43, 0xB6);  // a control word restarts the pair
     outportb(0x42, 0xCD);
     outportb(0x42, 0xAB);
-    EXPECT_EQ(m().speaker_divisor(), 0xABCD);
+    EXPECT_EQ(m().timer().channel2_reload(), 0xABCD);
     outportb(0x43, 0x96);  // low byte only
     outportb(0x42, 0x11);
-    EXPECT_EQ(m().speaker_divisor(), 0x0011);
+    EXPECT_EQ(m().timer().channel2_reload(), 0x0011);
     outportb(0x43, 0x36);  // channel 0: not the speaker's
     outportb(0x42, 0x22);
-    EXPECT_EQ(m().speaker_divisor(), 0x0022);
+    EXPECT_EQ(m().timer().channel2_reload(), 0x0022);
 }
 
 }  // namespace

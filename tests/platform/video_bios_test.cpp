@@ -1,4 +1,6 @@
 // The video BIOS services and the BIOS data area the program reads.
+#include "platform/model/video_bios.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/model/bda.h"
@@ -36,7 +38,7 @@ TEST_P(VideoPowerOn, DataAreaAndBlankBuffers) {
     EXPECT_EQ(peekw(0x40, 0x60), p.shape);
     EXPECT_EQ(peekb(0x40, 0x62), 0);
     EXPECT_EQ(peekw(0x40, 0x50), 0);
-    EXPECT_EQ(m().displayed_page(), m().at(p.buffer, 0));
+    EXPECT_EQ(m().video().displayed_page(), m().at(p.buffer, 0));
     // Every cell of both buffers is a blank in 07h.
     for (uint32_t off = 0; off < 0x8000; off += 2) {
         ASSERT_EQ(peekw(0xB800, static_cast<uint16_t>(off)), 0x0720) << "B800:" << off;
@@ -87,8 +89,8 @@ TEST_F(VideoBiosTest, CursorPositionPerPageAndShape) {
     call10(0x0200, 0x0200, 0, 0x1801);  // page 2: row 24, col 1
     EXPECT_EQ(peekw(0x40, 0x50), 0x0409);
     EXPECT_EQ(peekw(0x40, 0x54), 0x1801);
-    EXPECT_EQ(m().cursor_row(), 4);
-    EXPECT_EQ(m().cursor_col(), 9);
+    EXPECT_EQ(m().video().cursor_row(), 4);
+    EXPECT_EQ(m().video().cursor_col(), 9);
 
     Regs r = call10(0x0300, 0x0200);
     EXPECT_EQ(r.dx, 0x1801);
@@ -96,7 +98,7 @@ TEST_F(VideoBiosTest, CursorPositionPerPageAndShape) {
 
     call10(0x0100, 0, 0x2000);
     EXPECT_EQ(peekw(0x40, 0x60), 0x2000);
-    EXPECT_EQ(m().cursor_shape(), 0x2000);
+    EXPECT_EQ(m().video().cursor_shape(), 0x2000);
     EXPECT_EQ(call10(0x0300, 0).cx, 0x2000);
 }
 
@@ -113,7 +115,7 @@ TEST_F(VideoBiosTest, ActivePageWithinTheAdaptersPages) {
         EXPECT_EQ(peekb(0x40, 0x62), c.pages - 1);
         EXPECT_EQ(peekw(0x40, 0x4E), (c.pages - 1) * page_size);
         const uint16_t segment = c.config.video_mode == 7 ? 0xB000 : 0xB800;
-        EXPECT_EQ(m().displayed_page(), m().at(segment, static_cast<uint16_t>((c.pages - 1) * page_size)));
+        EXPECT_EQ(m().video().displayed_page(), m().at(segment, static_cast<uint16_t>((c.pages - 1) * page_size)));
         call10(static_cast<uint16_t>(0x0500 | c.pages));  // one too many: ignored
         EXPECT_EQ(peekb(0x40, 0x62), c.pages - 1);
         Regs r = call10(0x0F00);

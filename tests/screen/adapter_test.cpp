@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/model/video_bios.h"
 #include "platform/pc.h"
 #include "screen/fill.h"
 #include "toolkit_fixture.h"
@@ -84,8 +85,8 @@ TEST_F(ToolkitTest, CursorPositionRoundTrip) {
     scr_set_cursor(5, 10);
     EXPECT_EQ(scr_cursor_row(), 5);
     EXPECT_EQ(scr_cursor_col(), 10);
-    EXPECT_EQ(m().cursor_row(), 4);
-    EXPECT_EQ(m().cursor_col(), 9);
+    EXPECT_EQ(m().video().cursor_row(), 4);
+    EXPECT_EQ(m().video().cursor_col(), 9);
     scr_set_cursor(25, 80);
     EXPECT_EQ(scr_cursor_row(), 25);
     EXPECT_EQ(scr_cursor_col(), 80);
@@ -93,12 +94,12 @@ TEST_F(ToolkitTest, CursorPositionRoundTrip) {
 
 TEST_F(ToolkitTest, CursorShapeIsHiddenAndGivenBack) {
     start(configs::colour());
-    const uint16_t original = m().cursor_shape();
+    const uint16_t original = m().video().cursor_shape();
     const uint16_t previous = scr_set_cursor_shape(0x2000);
     EXPECT_EQ(previous, original);
-    EXPECT_EQ(m().cursor_shape(), 0x2000);
+    EXPECT_EQ(m().video().cursor_shape(), 0x2000);
     EXPECT_EQ(scr_set_cursor_shape(previous), 0x2000);
-    EXPECT_EQ(m().cursor_shape(), original);
+    EXPECT_EQ(m().video().cursor_shape(), original);
 }
 
 TEST_F(ToolkitTest, CursorIsSetOnTheActivePageAndReadFromPageZero) {
@@ -109,7 +110,7 @@ TEST_F(ToolkitTest, CursorIsSetOnTheActivePageAndReadFromPageZero) {
     // The read always asks for page 0, which kept its cursor.
     EXPECT_EQ(scr_cursor_row(), 3);
     EXPECT_EQ(scr_cursor_col(), 4);
-    EXPECT_EQ(m().cursor_row(), 19);  // the displayed page's
+    EXPECT_EQ(m().video().cursor_row(), 19);  // the displayed page's
 }
 
 TEST_F(ToolkitTest, ShowPageTakesOnlyPagesUpToTheLast) {

@@ -11,7 +11,10 @@
 
 #include "platform/host/cp437.h"
 #include "platform/host/scripted_host.h"
+#include "platform/model/heap.h"
+#include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
+#include "platform/model/video_bios.h"
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
@@ -46,12 +49,12 @@ class WatchingHost : public ScriptedHost {
 public:
     void sync(Machine& m, SyncPoint why) override {
         ScriptedHost::sync(m, why);
-        if (why == SyncPoint::key_wait && m.key_waiting()) {
-            const uint8_t* page = m.displayed_page();
+        if (why == SyncPoint::key_wait && m.keyboard().waiting()) {
+            const uint8_t* page = m.video().displayed_page();
             std::string field;
             for (int c = COL; c < COL + field_cells; ++c)
                 field += glyphs(std::string(1, static_cast<char>(page[((ROW - 1) * 80 + c - 1) * 2])));
-            seen.push_back({field, m.cursor_row() + 1, m.cursor_col() + 1, m.cursor_shape()});
+            seen.push_back({field, m.video().cursor_row() + 1, m.video().cursor_col() + 1, m.video().cursor_shape()});
         }
     }
     int field_cells = 12;
@@ -112,10 +115,11 @@ protected:
     std::string row_text(int row, int col, int n) {
         std::string out;
         for (int c = col; c < col + n; ++c)
-            out += glyphs(std::string(1, static_cast<char>(machine->displayed_page()[((row - 1) * 80 + c - 1) * 2])));
+            out += glyphs(
+                std::string(1, static_cast<char>(machine->video().displayed_page()[((row - 1) * 80 + c - 1) * 2])));
         return out;
     }
-    uint8_t attr_at(int row, int col) { return machine->displayed_page()[((row - 1) * 80 + col - 1) * 2 + 1]; }
+    uint8_t attr_at(int row, int col) { return machine->video().displayed_page()[((row - 1) * 80 + col - 1) * 2 + 1]; }
 
     WatchingHost host;
     std::unique_ptr<Machine> machine;
@@ -317,9 +321,9 @@ TEST_F(FieldEditTest, CursorShapesForInsertAndOverwriteAndTheCursorGivenBack) {
         EXPECT_EQ(host.seen[2].shape, c.insert) << c.what;
         EXPECT_EQ(host.seen[3].shape, c.overwrite) << c.what;
         EXPECT_EQ(host.seen[4].shape, c.insert) << c.what;
-        EXPECT_EQ(machine->cursor_shape(), 0x0607) << c.what;
-        EXPECT_EQ(machine->cursor_row() + 1, 3) << c.what;
-        EXPECT_EQ(machine->cursor_col() + 1, 7) << c.what;
+        EXPECT_EQ(machine->video().cursor_shape(), 0x0607) << c.what;
+        EXPECT_EQ(machine->video().cursor_row() + 1, 3) << c.what;
+        EXPECT_EQ(machine->video().cursor_col() + 1, 7) << c.what;
     }
 }
 
@@ -371,14 +375,14 @@ TEST_F(FieldEditTest, EachResultIsTheCallersOwnBlock) {
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(first, "a") << "a later edit leaves an earlier result alone";
     EXPECT_STREQ(second, "WORLD");
-    EXPECT_EQ(machine->heap_blocks_in_use(), 2u);
+    EXPECT_EQ(machine->heap().blocks_in_use(), 2u);
 
     // A result is the caller's to change and to give back.
     first[0] = 'b';
     EXPECT_STREQ(second, "WORLD");
     heap_free(first);
     heap_free(second);
-    EXPECT_EQ(machine->heap_blocks_in_use(), 0u);
+    EXPECT_EQ(machine->heap().blocks_in_use(), 0u);
 }
 
 TEST_F(FieldEditTest, WithoutHeapNothingIsEdited) {
@@ -392,9 +396,9 @@ TEST_F(FieldEditTest, WithoutHeapNothingIsEdited) {
     EXPECT_EQ(key, -1);
     EXPECT_FALSE(host.script_done()) << "no key was read";
     EXPECT_EQ(row_text(ROW, 1, 80), std::string(80, '#'));
-    EXPECT_EQ(machine->cursor_shape(), 0x0607);
-    EXPECT_EQ(machine->cursor_row() + 1, 3);
-    EXPECT_EQ(machine->cursor_col() + 1, 7);
+    EXPECT_EQ(machine->video().cursor_shape(), 0x0607);
+    EXPECT_EQ(machine->video().cursor_row() + 1, 3);
+    EXPECT_EQ(machine->video().cursor_col() + 1, 7);
 }
 
 TEST(FieldCharOk, Classes) {

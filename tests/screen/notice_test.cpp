@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hooked_machine.h"
+#include "platform/model/heap.h"
 #include "screen/rect.h"
 #include "screen/window_stack.h"
 
@@ -46,7 +47,7 @@ TEST(Notice, ShowsForThirtyTicksThenGivesTheScreenBack) {
         EXPECT_LE(ticks, 31u);
         EXPECT_TRUE(std::equal(before.begin(), before.end(), mk_fp(0xB800, 0))) << "the screen comes back";
         EXPECT_EQ(window_stack.top, 0);
-        EXPECT_EQ(machine.heap_blocks_in_use(), 0u);
+        EXPECT_EQ(machine.heap().blocks_in_use(), 0u);
     }
 }
 

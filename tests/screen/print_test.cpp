@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/host/cp437.h"
+#include "platform/model/heap.h"
+#include "platform/model/video_bios.h"
 #include "screen/fill.h"
 #include "screen/window_stack.h"
 #include "support/pc_test.h"
@@ -45,8 +47,8 @@ protected:
         for (int r = first; r < first + n; ++r) out.push_back(region_text(r, 1, 1, 20));
         return out;
     }
-    int cursor_row() { return m().cursor_row() + 1; }
-    int cursor_col() { return m().cursor_col() + 1; }
+    int cursor_row() { return m().video().cursor_row() + 1; }
+    int cursor_col() { return m().video().cursor_col() + 1; }
 };
 
 TEST_F(PrintTest, PrintAtWorksOutControlCharactersInTheirOrder) {
@@ -226,7 +228,7 @@ TEST_F(PrintTest, PrintLineWritesRowsDownwardsWithoutMovingTheCursor) {
 }
 
 TEST_F(PrintTest, OverLongTextIsCutWithinTheWorkBuffer) {
-    const size_t blocks = m().heap_blocks_in_use();
+    const size_t blocks = m().heap().blocks_in_use();
     const std::string long_text(300, 'z');
     EXPECT_EQ(win_print_at(1, 1, 0x1E, "%s", long_text.c_str()), 254);
     EXPECT_EQ(region_text(4, 14, 1, 2), "z.") << "254 cells from row 1, column 1";
@@ -237,7 +239,7 @@ TEST_F(PrintTest, OverLongTextIsCutWithinTheWorkBuffer) {
     EXPECT_EQ(win_print_at(1, 1, 0x1E, "%s", text.c_str()), 254);
     EXPECT_EQ(region_text(4, 18, 1, 6), "y    .") << "250 y from column 9, then four of the seven spaces";
     EXPECT_EQ(row_text(1).substr(0, 8), "........");
-    EXPECT_EQ(m().heap_blocks_in_use(), blocks);
+    EXPECT_EQ(m().heap().blocks_in_use(), blocks);
 }
 
 TEST_F(PrintTest, WithoutAWorkBufferNothingIsPrinted) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/model/heap.h"
 #include "screen/window_stack.h"
 #include "support/pc_test.h"
 
@@ -137,12 +138,12 @@ TEST_F(ScrollTest, TheMoveBufferIsGivenBack) {
     win_init(0x07, 0);
     paint_screen();
     open_framed_window(0x17);
-    const size_t blocks = m().heap_blocks_in_use();
-    const uint32_t bytes = m().heap_bytes_in_use();
+    const size_t blocks = m().heap().blocks_in_use();
+    const uint32_t bytes = m().heap().bytes_in_use();
     win_scroll(1, 10, 1);
     win_scroll(1, 10, 2);
-    EXPECT_EQ(m().heap_blocks_in_use(), blocks);
-    EXPECT_EQ(m().heap_bytes_in_use(), bytes);
+    EXPECT_EQ(m().heap().blocks_in_use(), blocks);
+    EXPECT_EQ(m().heap().bytes_in_use(), bytes);
 }
 
 TEST_F(ScrollTest, QscrollMovesAnyColumnRangeThroughOverlappingRectangles) {

@@ -2,6 +2,7 @@
 // code, and the user's screen left as it stood.
 #include <gtest/gtest.h>
 
+#include "platform/model/heap.h"
 #include "screen/window_stack.h"
 #include "screen_change.h"
 
@@ -45,7 +46,7 @@ TEST_F(WindowFatalTest, ClosingMoreThanAreOpenClosesAllThenStops) {
     EXPECT_EQ(host.out(), "FATAL ERROR - Removing Too Many Windows! \a\a\n");
     EXPECT_EQ(window_stack.top, 0);
     EXPECT_TRUE(screen_is(before));
-    EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 0u);
 }
 
 TEST_F(WindowFatalTest, NoHeapForTheSaveUnderStopsWithCode8AndTheWindowIndex) {

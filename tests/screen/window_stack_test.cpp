@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/model/heap.h"
+#include "platform/model/video_bios.h"
 #include "screen/fill.h"
 #include "screen_change.h"
 
@@ -15,8 +17,8 @@ protected:
     void cursor_is(int row, int col) {
         EXPECT_EQ(window_stack.cursor_row, row);
         EXPECT_EQ(window_stack.cursor_col, col);
-        EXPECT_EQ(m().cursor_row() + 1, row);
-        EXPECT_EQ(m().cursor_col() + 1, col);
+        EXPECT_EQ(m().video().cursor_row() + 1, row);
+        EXPECT_EQ(m().video().cursor_col() + 1, col);
     }
 };
 
@@ -72,16 +74,16 @@ TEST_F(WindowTest, TitleBoxWithShadowDownRight) {
     EXPECT_EQ(window_stack.top, 1);
     EXPECT_EQ(win_top().shadow, SHADOW_DOWN_RIGHT);
     // Rows 2..22, columns 15..66: 21 x 52 cells.
-    EXPECT_EQ(m().heap_blocks_in_use(), 1u);
-    EXPECT_GE(m().heap_bytes_in_use(), 2184u);
-    EXPECT_LT(m().heap_bytes_in_use(), 2184u + 16);
+    EXPECT_EQ(m().heap().blocks_in_use(), 1u);
+    EXPECT_GE(m().heap().bytes_in_use(), 2184u);
+    EXPECT_LT(m().heap().bytes_in_use(), 2184u + 16);
     EXPECT_EQ(window_stack.next_shadow, SHADOW_DOWN_RIGHT) << "opening leaves the setting alone";
 
     win_close();
     EXPECT_TRUE(screen_is(before));
     cursor_is(1, 1);
     EXPECT_EQ(window_stack.top, 0);
-    EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 0u);
 }
 
 // Each shadow kind blanks its strips in 00h and nothing else outside the
@@ -118,8 +120,8 @@ TEST_F(WindowTest, ShadowKindsAndTheirSaveRectangles) {
         }
         EXPECT_TRUE(screen_is(expected));
         EXPECT_EQ(region_text(11, 20, 5, 10), "┌────────┐\n│        │\n│        │\n│        │\n└────────┘");
-        EXPECT_GE(m().heap_bytes_in_use(), static_cast<uint32_t>(c.save_cells * 2));
-        EXPECT_LT(m().heap_bytes_in_use(), static_cast<uint32_t>(c.save_cells * 2 + 16));
+        EXPECT_GE(m().heap().bytes_in_use(), static_cast<uint32_t>(c.save_cells * 2));
+        EXPECT_LT(m().heap().bytes_in_use(), static_cast<uint32_t>(c.save_cells * 2 + 16));
         // What the window saved, without the window on top, is what comes back.
         scr_fill(1, 1, 25, 80, 0x07, '.');
         win_close();
@@ -197,7 +199,7 @@ TEST_F(WindowTest, FullScreenWindowSavesTheWholeScreen) {
     const std::vector<uint8_t> before = screen();
     window_stack.next_shadow = SHADOW_NONE;
     win_open(1, 1, 25, 80, 0x17, 0x71, FRAME_DOUBLE);
-    EXPECT_EQ(m().heap_bytes_in_use(), 4000u);
+    EXPECT_EQ(m().heap().bytes_in_use(), 4000u);
     EXPECT_EQ(region_text(1, 1, 1, 2) + region_text(25, 79, 1, 2), "╔══╝");
     win_close();
     EXPECT_TRUE(screen_is(before));
@@ -245,7 +247,7 @@ TEST_F(WindowTest, CloseNAndCloseAll) {
     win_close_all();
     EXPECT_EQ(window_stack.top, 0);
     EXPECT_TRUE(screen_is(before));
-    EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 0u);
     win_close_all();  // nothing open: nothing to do
     EXPECT_EQ(window_stack.top, 0);
 }
@@ -259,10 +261,10 @@ TEST_F(WindowTest, ThirtyWindowsOpenAndCloseInOrder) {
                  0x4F, static_cast<int16_t>(i % 12));
     }
     EXPECT_EQ(window_stack.top, 30);
-    EXPECT_EQ(m().heap_blocks_in_use(), 30u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 30u);
     win_close_all();
     EXPECT_TRUE(screen_is(before));
-    EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 0u);
 }
 
 // Sizes and styles the program never passes: they must neither fault nor
@@ -298,7 +300,7 @@ TEST_F(WindowTest, UnusualSizesAndStylesOpenAndCloseCleanly) {
         win_close();
         EXPECT_EQ(window_stack.top, 0);
         EXPECT_TRUE(screen_is(before));
-        EXPECT_EQ(m().heap_blocks_in_use(), 0u);
+        EXPECT_EQ(m().heap().blocks_in_use(), 0u);
     }
 }
 

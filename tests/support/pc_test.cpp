@@ -4,6 +4,7 @@
 
 #include "platform/host/cp437.h"
 #include "platform/model/bda.h"
+#include "platform/model/video_bios.h"
 
 namespace configs {
 
@@ -60,12 +61,12 @@ void PcTest::boot(const MachineConfig& c) {
 }
 
 uint16_t PcTest::displayed_segment() {
-    const uint16_t base = m().video_mode() == 7 ? 0xB000 : 0xB800;
+    const uint16_t base = m().video().mode() == 7 ? 0xB000 : 0xB800;
     return static_cast<uint16_t>(base + (m().read16(bda::kSegment, bda::kPageStart) >> 4));
 }
 
 uint32_t PcTest::cell_offset(int row, int col) {
-    return static_cast<uint32_t>(((row - 1) * m().columns() + (col - 1)) * 2);
+    return static_cast<uint32_t>(((row - 1) * m().video().columns() + (col - 1)) * 2);
 }
 
 uint8_t PcTest::char_at(int row, int col) { return char_at(displayed_segment(), row, col); }
@@ -106,7 +107,7 @@ std::string PcTest::region_attrs(int top, int left, int rows, int cols) {
     return out;
 }
 
-std::string PcTest::row_text(int row, int col) { return region_text(row, col, 1, m().columns() - col + 1); }
+std::string PcTest::row_text(int row, int col) { return region_text(row, col, 1, m().video().columns() - col + 1); }
 
 void PcTest::put_text(int row, int col, const std::string& text, uint8_t attr) {
     uint8_t* cell = m().at((uint32_t{displayed_segment()} << 4) + cell_offset(row, col));

@@ -2,7 +2,9 @@
 
 #include "platform/host/host_clock.h"
 #include "platform/host/terminal.h"
+#include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
+#include "platform/model/mouse_driver.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why, bool held) {
         if (status == DecodeStatus::empty || status == DecodeStatus::incomplete) break;
         if (status == DecodeStatus::event) {
             if (ev.kind == InputEvent::Kind::key) {
-                if (mouse_unread_ || !m.push_key(BiosKey{ev.key.ch, ev.key.scan})) break;
+                if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) break;
             } else {
                 const uint16_t before = mouse_.buttons;
                 MouseSnapshot next = mouse_;
@@ -68,7 +70,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why, bool held) {
                 // read it.
                 if (mouse_unread_ && !(pressed && presses_only_)) break;
                 mouse_ = next;
-                m.mouse_report(mouse_.buttons, mouse_.x, mouse_.y);
+                m.mouse().report(mouse_.buttons, mouse_.x, mouse_.y);
                 if (mouse_.buttons != before && m.mouse_present()) {
                     presses_only_ = mouse_unread_ ? presses_only_ && pressed : pressed;
                     mouse_unread_ = true;

@@ -7,6 +7,7 @@
 #include "platform/host/input_pump.h"
 #include "platform/host/terminal.h"
 #include "platform/model/machine.h"
+#include "platform/model/video_bios.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void Refresher::invalidate() {
 }
 
 bool Refresher::screen_dirty(Machine& m) const {
-    return full_repaint_ || std::memcmp(sent_, m.displayed_page(), kScreenBytes) != 0;
+    return full_repaint_ || std::memcmp(sent_, m.video().displayed_page(), kScreenBytes) != 0;
 }
 
 uint64_t Refresher::wait_cap(Machine& m, uint64_t now, uint64_t cap) const {
@@ -98,7 +99,7 @@ void Refresher::refresh(Machine& m, uint64_t now) {
         bell_ = false;
         return;
     }
-    const uint8_t* page = m.displayed_page();
+    const uint8_t* page = m.video().displayed_page();
     if (full_repaint_) {
         screen_clear(writer_, out);
         screen_diff(nullptr, page, style_, writer_, out);
@@ -120,15 +121,15 @@ void Refresher::refresh(Machine& m, uint64_t now) {
 }
 
 void Refresher::place_cursor(Machine& m, std::string& out) {
-    const CursorLook look = cursor_look(m.cursor_shape(), style_.mono);
+    const CursorLook look = cursor_look(m.video().cursor_shape(), style_.mono);
     if (look == CursorLook::hidden) {
         if (!cursor_known_ || cursor_visible_) out += term_caps().hide_cursor;
         cursor_visible_ = false;
         cursor_known_ = true;
         return;
     }
-    int row = m.cursor_row();
-    int col = m.cursor_col();
+    int row = m.video().cursor_row();
+    int col = m.video().cursor_col();
     if (row >= kScreenRows) row = kScreenRows - 1;
     if (col >= kScreenCols) col = kScreenCols - 1;
     screen_move(writer_, row, col, out);

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/model/keyboard_bios.h"
+#include "platform/model/mouse_driver.h"
+
 namespace keys {
 
 // US layout: the characters of each key row, unshifted and shifted, with
@@ -140,9 +143,9 @@ void ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
     const Event& e = script_.front();
     if (e.kind == Event::Kind::keys) {
         // Keys beyond the buffer's 15 are lost, as the BIOS loses them.
-        for (const BiosKey& k : e.keys) m.push_key(k);
+        for (const BiosKey& k : e.keys) m.keyboard().push(k);
     } else {
-        m.mouse_report(e.buttons, e.x, e.y);
+        m.mouse().report(e.buttons, e.x, e.y);
     }
     script_.pop_front();
     ++delivered_;
@@ -150,7 +153,7 @@ void ScriptedHost::deliver_one(Machine& m, SyncPoint why) {
 }
 
 bool ScriptedHost::blocked(Machine& m, SyncPoint why) const {
-    if (m.key_waiting()) return true;
+    if (m.keyboard().waiting()) return true;
     const bool mouse_next = script_.front().kind == Event::Kind::mouse;
     return mouse_next && m.mouse_present() && why != SyncPoint::mouse_state;
 }

@@ -169,14 +169,6 @@ void Machine::rest_if_waiting_for_a_tick() {
     sync_clock();
 }
 
-void* Machine::heap_calloc(uint32_t bytes) { return dev_->heap.calloc(bytes); }
-
-void Machine::heap_free(void* block) { dev_->heap.free(block); }
-
-uint32_t Machine::heap_bytes_in_use() const { return dev_->heap.bytes_in_use(); }
-
-size_t Machine::heap_blocks_in_use() const { return dev_->heap.blocks_in_use(); }
-
 void Machine::sync_clock() {
     const uint64_t now = host_.clock_ns();
     if (now > last_ns_) {
@@ -208,41 +200,19 @@ uint32_t Machine::ticks() const {
 
 bool Machine::keyboard_status() {
     host_.sync(*this, SyncPoint::keyboard_status);
-    if (!key_waiting()) {
+    if (!dev_->keyboard.waiting()) {
         host_.idle(*this, SyncPoint::keyboard_status);
         host_.sync(*this, SyncPoint::keyboard_status);
     }
-    return key_waiting();
+    return dev_->keyboard.waiting();
 }
 
-bool Machine::push_key(BiosKey key) { return dev_->keyboard.push(key); }
-
-bool Machine::key_waiting() { return dev_->keyboard.waiting(); }
-
-void Machine::mouse_report(uint16_t buttons, int x, int y) {
-    if (config_.mouse_driver) dev_->mouse.report(buttons, x, y);
-}
-
-uint16_t Machine::mouse_buttons() const { return dev_->mouse.buttons(); }
-
-int Machine::mouse_x() const { return dev_->mouse.x(); }
-
-int Machine::mouse_y() const { return dev_->mouse.y(); }
-
-bool Machine::mouse_pointer_shown() const { return dev_->mouse.pointer_shown(); }
-
-const uint8_t* Machine::displayed_page() const { return dev_->video.displayed_page(); }
-
-uint8_t Machine::video_mode() const { return dev_->video.mode(); }
-
-uint8_t Machine::columns() const { return dev_->video.columns(); }
-
-uint8_t Machine::cursor_row() const { return dev_->video.cursor_row(dev_->video.active_page()); }
-
-uint8_t Machine::cursor_col() const { return dev_->video.cursor_col(dev_->video.active_page()); }
-
-uint16_t Machine::cursor_shape() const { return dev_->video.cursor_shape(); }
-
-uint16_t Machine::speaker_divisor() const { return dev_->timer.channel2_reload(); }
-
-bool Machine::speaker_sounding() const { return dev_->timer.speaker_sounding(); }
+VideoBios& Machine::video() { return dev_->video; }
+const VideoBios& Machine::video() const { return dev_->video; }
+KeyboardBios& Machine::keyboard() { return dev_->keyboard; }
+MouseDriver& Machine::mouse() { return dev_->mouse; }
+const MouseDriver& Machine::mouse() const { return dev_->mouse; }
+Timer& Machine::timer() { return dev_->timer; }
+const Timer& Machine::timer() const { return dev_->timer; }
+Heap& Machine::heap() { return dev_->heap; }
+const Heap& Machine::heap() const { return dev_->heap; }

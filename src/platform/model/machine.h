@@ -12,6 +12,11 @@
 
 class Host;
 class DosKernel;
+class VideoBios;
+class KeyboardBios;
+class MouseDriver;
+class Timer;
+class Heap;
 
 struct MachineConfig {
     uint8_t video_mode = 3;         // 3: 80x25 colour; 7: monochrome; 0, 1: 40 columns
@@ -76,11 +81,6 @@ public:
     // PUSHF as the program does it before it reads the tick count: brings
     // the clock up to date, gives the host a refresh point, reads the flag.
     bool read_interrupt_flag();
-    void* heap_calloc(uint32_t bytes);
-    void heap_free(void* block);
-
-    uint32_t heap_bytes_in_use() const;
-    size_t heap_blocks_in_use() const;
 
     // Time: brings the BIOS tick count up to date with the host clock.
     void sync_clock();
@@ -92,30 +92,24 @@ public:
     // none, and says whether a key waits.
     bool keyboard_status();
 
-    // For the hosts: keyboard, mouse and what the display shows.
-    bool push_key(BiosKey key);  // false when the BIOS buffer is full
-    bool key_waiting();
-    void mouse_report(uint16_t buttons, int x, int y);  // pixels, clamped to the ranges
-    uint16_t mouse_buttons() const;
-    int mouse_x() const;  // the driver's position, pixels
-    int mouse_y() const;
-    bool mouse_pointer_shown() const;
-    const uint8_t* displayed_page() const;  // character/attribute pairs, 80 x 25 (40 x 25)
-    uint8_t video_mode() const;
-    uint8_t columns() const;
+    // The devices, for the hosts (keys in, mouse reports in, what the
+    // display shows) and for tests.
+    VideoBios& video();
+    const VideoBios& video() const;
+    KeyboardBios& keyboard();
+    MouseDriver& mouse();
+    const MouseDriver& mouse() const;
+    Timer& timer();
+    const Timer& timer() const;
+    Heap& heap();
+    const Heap& heap() const;
+    DosKernel& dos() { return *dos_; }
     bool monochrome() const { return config_.video_mode == 7; }
-    uint8_t cursor_row() const;  // 0-based, displayed page
-    uint8_t cursor_col() const;
-    uint16_t cursor_shape() const;  // 0040:0060h
     bool mouse_present() const { return config_.mouse_driver; }
-    // Timer channel 2 and the speaker gate.
-    uint16_t speaker_divisor() const;
-    bool speaker_sounding() const;  // port 61h bits 0 and 1 both set
 
     // For tests: every port write in order.
     const std::vector<PortWrite>& port_log() const { return port_log_; }
     void clear_port_log() { port_log_.clear(); }
-    DosKernel& dos() { return *dos_; }
 
 private:
     struct Devices;

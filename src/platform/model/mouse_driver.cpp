@@ -3,6 +3,7 @@
 #include "platform/host/host.h"
 #include "platform/model/bda.h"
 #include "platform/model/machine.h"
+#include "platform/model/video_bios.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void MouseDriver::set_range(int& lo, int& hi, uint16_t a, uint16_t b) {
 }
 
 void MouseDriver::report(uint16_t buttons, int x, int y) {
+    if (!m_.mouse_present()) return;  // reports go nowhere without a driver
     if (host_seen_) {
         const int mx = (x - host_x_) * ratio_x_ + rest_x_;
         const int my = (y - host_y_) * ratio_y_ + rest_y_;
@@ -187,7 +189,7 @@ void MouseDriver::draw_pointer() {
     const int col = x_ < 0 ? 0 : x_ / cell_width;
     const int row = y_ < 0 ? 0 : y_ / 8;
     if (col >= columns || row >= 25) return;
-    const uint16_t segment = m_.video_mode() == 7 ? 0xB000 : 0xB800;
+    const uint16_t segment = m_.video().mode() == 7 ? 0xB000 : 0xB800;
     under_linear_ = (uint32_t{segment} << 4) + m_.read16(bda::kSegment, bda::kPageStart) +
                     static_cast<uint32_t>((row * columns + col) * 2);
     uint8_t* cell = m_.at(under_linear_);

@@ -26,6 +26,9 @@ public:
     const uint8_t* displayed_page() const;
     uint8_t cursor_row(uint8_t page) const;
     uint8_t cursor_col(uint8_t page) const;
+    // The displayed page's cursor, 0-based.
+    uint8_t cursor_row() const { return cursor_row(active_page()); }
+    uint8_t cursor_col() const { return cursor_col(active_page()); }
     uint16_t cursor_shape() const;
 
 private:
