@@ -1,6 +1,9 @@
 // MarlGate: the launcher on the terminal it was started from.
+#include <cstdio>
+
 #include "launcher/launcher.h"
 #include "platform/dos.h"
+#include "platform/host/command_line.h"
 #include "platform/host/terminal_host.h"
 
 namespace {
@@ -13,4 +16,7 @@ void program() {
 
 }  // namespace
 
-int main() { return terminal_host_main(program); }
+int main(int argc, char** argv) {
+    if (const auto answered = answer_command_line(argc, argv, stdout, stderr)) return *answered;
+    return terminal_host_main(program);
+}

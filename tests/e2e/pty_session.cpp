@@ -86,7 +86,10 @@ void write_all(int fd, std::string_view bytes) {
             }
         }
         const std::string program = options.program.empty() ? marlgate_binary() : options.program;
-        execl(program.c_str(), "marlgate", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("marlgate")};
+        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     setpgid(job, job);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/vterm_screen.h"
 
@@ -34,8 +35,9 @@ private:
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
-    std::string program;        // the binary; the build's marlgate when empty
-    std::filesystem::path cwd;  // where it starts; the test's own when empty
+    std::string program;            // the binary; the build's marlgate when empty
+    std::vector<std::string> args;  // its arguments, after its name
+    std::filesystem::path cwd;      // where it starts; the test's own when empty
     // Environment changes: a value sets, an empty value removes.
     std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
     std::filesystem::path stdout_file;  // standard output to a file instead of the terminal

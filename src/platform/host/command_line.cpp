@@ -1,0 +1,52 @@
+#include "platform/host/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: marlgate [--help | --version]\n"
+    "A full-screen menu of nine tasks for a CAD program: pick a task and, to edit,\n"
+    "plot, printer plot or convert, a drawing (*.dwg) of the current directory.\n"
+    "MarlGate writes the task script $$$.scr in the directory it was started in\n"
+    "and hands over to acad.exe as \"acad x $$$\".  Start it where your drawings\n"
+    "are; acad.exe is looked for there, then along PATH.\n"
+    "\n"
+    "Keys: Up, Down move; Left, Right change column in the drawing list; Enter\n"
+    "chooses; Esc goes back (and leaves from the menu); F10 shows again.  The\n"
+    "mouse moves the highlight; left button chooses, right one shows again.\n"
+    "\n"
+    "Environment: TERM, COLORTERM (truecolor or 24bit: exact colours), ESCDELAY\n"
+    "(milliseconds that tell a lone Esc, 100 by default), PATH.\n"
+    "\n"
+    "Exit status: 0 done or left; 1 acad.exe could not be started or $$$.scr\n"
+    "could not be made; 2 no usable terminal, start-up directory or argument;\n"
+    "3, 8, 10, 11 the screen ran out of memory or windows; else acad.exe's own.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "See marlgate(1).\n";
+
+// An answer that cannot be written is a failure, not a silent success
+// (`marlgate --help > /dev/full`).
+int answer(std::FILE* out, std::FILE* err, const char* text) {
+    errno = 0;
+    if (std::fputs(text, out) >= 0 && std::fflush(out) == 0) return 0;
+    std::fprintf(err, "marlgate: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+    return 2;
+}
+
+}  // namespace
+
+std::optional<int> answer_command_line(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
+    if (argc < 2) return std::nullopt;
+    // The first argument decides, as getopt would read it: an answer ends
+    // the program before anything after it is looked at.
+    const std::string_view arg = argv[1];
+    if (arg == "--help" || arg == "-h") return answer(out, err, kUsage);
+    if (arg == "--version") return answer(out, err, "marlgate " MARLGATE_VERSION "\n");
+    std::fprintf(err, "marlgate: unknown argument '%s'\nTry 'marlgate --help'.\n", argv[1]);
+    return 2;
+}
