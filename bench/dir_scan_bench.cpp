@@ -96,7 +96,7 @@ void BM_DirScanFindAll(benchmark::State& state) {
     fs::current_path(dir);
     ScriptedHost host;
     Machine machine{host, MachineConfig{}};
-    std::memcpy(mk_fp(kSeg, 0), "*.dwg", 6);
+    std::memcpy(Machine::current().at(kSeg, 0), "*.dwg", 6);
     Regs r{};
     r.ax = 0x1A00;
     r.ds = kSeg;

@@ -36,14 +36,19 @@ void delay_far_move(FarAddr source, FarAddr destination, uint16_t count) {
     const uint32_t src_start = linear(src), dst_start = linear(dst);
     if (count == 0 || src_start == dst_start) return;
     const uint32_t src_end = src_start + count, dst_end = dst_start + count;
-    uint8_t* from = mk_fp(src.seg, src.off);
-    uint8_t* to = mk_fp(dst.seg, dst.off);
+    // Byte i of each area by its own normalised address, so that a move
+    // may run past the end of the segment it starts in.
+    const auto move = [&](uint16_t i) {
+        const uint32_t from = src_start + i, to = dst_start + i;
+        pokeb(static_cast<uint16_t>(to >> 4), static_cast<uint16_t>(to & 0xF),
+              peekb(static_cast<uint16_t>(from >> 4), static_cast<uint16_t>(from & 0xF)));
+    };
     // An area that overlaps from below is copied from its end, so that no
     // byte is overwritten before it has been moved.
     if (src_end > dst_start && src_start < dst_end && src_start < dst_start) {
-        for (uint16_t i = count; i > 0; --i) to[i - 1] = from[i - 1];
+        for (uint16_t i = count; i > 0; --i) move(static_cast<uint16_t>(i - 1));
     } else {
-        for (uint16_t i = 0; i < count; ++i) to[i] = from[i];
+        for (uint16_t i = 0; i < count; ++i) move(i);
     }
 }
 

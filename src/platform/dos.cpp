@@ -8,6 +8,7 @@
 
 #include "platform/format_sink.h"
 #include "platform/model/dos_kernel.h"
+#include "platform/model/machine.h"
 #include "platform/pc.h"
 
 struct DosFile {
@@ -25,7 +26,7 @@ constexpr uint16_t kMaxWrite = 0x7FFF;
 // The streams the program opened: one for each handle MS-DOS can give.
 DosFile files[15];
 
-uint8_t* transfer() { return mk_fp(kSeg, 0); }
+uint8_t* transfer() { return Machine::current().at(kSeg, 0); }
 
 Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r{};

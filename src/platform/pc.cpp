@@ -1,14 +1,13 @@
 // The program's view of the PC, over the current machine.
 #include "platform/pc.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/model/heap.h"
 #include "platform/model/machine.h"
 
 void int86(uint8_t intno, const Regs& in, Regs& out) { Machine::current().int86(intno, in, out); }
-
-uint8_t* mk_fp(uint16_t seg, uint16_t off) { return Machine::current().at(seg, off); }
 
 uint8_t peekb(uint16_t seg, uint16_t off) { return Machine::current().read8(seg, off); }
 
@@ -17,6 +16,22 @@ uint16_t peekw(uint16_t seg, uint16_t off) { return Machine::current().read16(se
 void pokeb(uint16_t seg, uint16_t off, uint8_t value) { Machine::current().write8(seg, off, value); }
 
 void pokew(uint16_t seg, uint16_t off, uint16_t value) { Machine::current().write16(seg, off, value); }
+
+void far_read(uint16_t seg, uint16_t off, void* to, uint16_t count) {
+    std::memcpy(to, Machine::current().at(seg, off), count);
+}
+
+void far_write(uint16_t seg, uint16_t off, const void* from, uint16_t count) {
+    std::memcpy(Machine::current().at(seg, off), from, count);
+}
+
+void far_fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
+    uint8_t* p = Machine::current().at(seg, off);
+    for (uint16_t i = 0; i < count; ++i) {
+        p[2 * i] = reg_lo(value);
+        p[2 * i + 1] = reg_hi(value);
+    }
+}
 
 FarAddr far_addr_of(const void* p) {
     Machine& m = Machine::current();

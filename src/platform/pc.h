@@ -25,13 +25,20 @@ inline uint16_t reg_make(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(
 // registers back as they were passed.
 void int86(uint8_t intno, const Regs& in, Regs& out);
 
-// Real-mode memory: a 1 MiB address space.  `mk_fp` gives the address of a
-// byte there; consecutive bytes follow on until the end of the space.
-uint8_t* mk_fp(uint16_t seg, uint16_t off);
+// Real-mode memory: a 1 MiB address space reached by segment:offset.  The
+// program holds no pointer into it; it reads and writes it through these
+// operations, as a real-mode program does through a segment register.  A
+// word is little-endian.  An access of several bytes runs on from seg:off;
+// the program never lets one cross the end of its segment.
 uint8_t peekb(uint16_t seg, uint16_t off);
 uint16_t peekw(uint16_t seg, uint16_t off);
 void pokeb(uint16_t seg, uint16_t off, uint8_t value);
 void pokew(uint16_t seg, uint16_t off, uint16_t value);
+// Block moves between PC memory and the program's own memory (MOVSB with
+// a segment override), and a run of `count` copies of one word (STOSW).
+void far_read(uint16_t seg, uint16_t off, void* to, uint16_t count);
+void far_write(uint16_t seg, uint16_t off, const void* from, uint16_t count);
+void far_fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count);
 
 // Segment:offset of a byte inside the address space (a heap block, say),
 // normalised so that the offset is below 16.

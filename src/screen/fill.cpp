@@ -18,17 +18,14 @@ void scr_fill_core(int16_t row, uint16_t start, int16_t height, uint8_t width, F
     const uint16_t stride = scr_row_bytes();
     uint16_t offset = static_cast<uint16_t>(scr_cell_offset(row, 1) + start);
     const uint16_t segment = screen_config.current_segment;
+    const uint16_t cell = reg_make(attr, value);
 
     if (!screen_config.snow_check) {
         for (int16_t r = 0; r < height; ++r, offset = static_cast<uint16_t>(offset + stride)) {
-            uint8_t* p = mk_fp(segment, offset);
             if (mode == FILL_CELLS) {
-                for (uint16_t i = 0; i < width; ++i) {
-                    p[2 * i] = value;
-                    p[2 * i + 1] = attr;
-                }
+                far_fill_words(segment, offset, cell, width);
             } else {
-                for (uint16_t i = 0; i < width; ++i) p[2 * i] = value;
+                for (uint16_t i = 0; i < width; ++i) pokeb(segment, static_cast<uint16_t>(offset + 2 * i), value);
             }
         }
         return;
@@ -36,22 +33,18 @@ void scr_fill_core(int16_t row, uint16_t start, int16_t height, uint8_t width, F
 
     const bool interrupts_were_on = interrupts_enabled();
     for (int16_t r = 0; r < height; ++r, offset = static_cast<uint16_t>(offset + stride)) {
-        uint8_t* p = mk_fp(segment, offset);
         for (uint16_t i = 0; i < width; ++i) {
             const bool vertical = snow_wait();
+            const auto at = static_cast<uint16_t>(offset + 2 * i);
             if (mode == FILL_BYTES) {
-                p[2 * i] = value;
+                pokeb(segment, at, value);
             } else if (vertical) {
                 // The beam is off for long enough to write the rest of the row.
-                for (uint16_t j = i; j < width; ++j) {
-                    p[2 * j] = value;
-                    p[2 * j + 1] = attr;
-                }
+                far_fill_words(segment, at, cell, static_cast<uint16_t>(width - i));
                 snow_release(interrupts_were_on);
                 break;
             } else {
-                p[2 * i] = value;
-                p[2 * i + 1] = attr;
+                pokew(segment, at, cell);
             }
             snow_release(interrupts_were_on);
         }

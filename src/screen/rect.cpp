@@ -2,8 +2,6 @@
 // cells, no gaps).
 #include "screen/rect.h"
 
-#include <cstring>
-
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/snow.h"
@@ -17,7 +15,7 @@ void scr_save_rect(int16_t row, int16_t col, int16_t height, int16_t width, uint
 
     if (!screen_config.snow_check) {
         for (int16_t r = 0; r < height; ++r, source = static_cast<uint16_t>(source + stride)) {
-            std::memcpy(buffer, mk_fp(segment, source), row_bytes);
+            far_read(segment, source, buffer, row_bytes);
             buffer += row_bytes;
         }
         return;
@@ -25,15 +23,13 @@ void scr_save_rect(int16_t row, int16_t col, int16_t height, int16_t width, uint
 
     const bool interrupts_were_on = interrupts_enabled();
     for (int16_t r = 0; r < height; ++r, source = static_cast<uint16_t>(source + stride)) {
-        const uint8_t* p = mk_fp(segment, source);
         for (int16_t i = 0; i < width; ++i) {
             // One cell per status read: a vertical retrace only spares the wait.
             snow_wait();
-            const uint8_t ch = p[2 * i];
-            const uint8_t attr = p[2 * i + 1];
+            const uint16_t cell = peekw(segment, static_cast<uint16_t>(source + 2 * i));
             snow_release(interrupts_were_on);
-            *buffer++ = ch;
-            *buffer++ = attr;
+            *buffer++ = reg_lo(cell);
+            *buffer++ = reg_hi(cell);
         }
     }
 }
@@ -47,7 +43,7 @@ void scr_restore_rect(int16_t row, int16_t col, int16_t height, int16_t width, c
 
     if (!screen_config.snow_check) {
         for (int16_t r = 0; r < height; ++r, destination = static_cast<uint16_t>(destination + stride)) {
-            std::memcpy(mk_fp(segment, destination), buffer, row_bytes);
+            far_write(segment, destination, buffer, row_bytes);
             buffer += row_bytes;
         }
         return;
@@ -55,13 +51,11 @@ void scr_restore_rect(int16_t row, int16_t col, int16_t height, int16_t width, c
 
     const bool interrupts_were_on = interrupts_enabled();
     for (int16_t r = 0; r < height; ++r, destination = static_cast<uint16_t>(destination + stride)) {
-        uint8_t* p = mk_fp(segment, destination);
         for (int16_t i = 0; i < width; ++i) {
             const uint8_t ch = *buffer++;
             const uint8_t attr = *buffer++;
             snow_wait();
-            p[2 * i] = ch;
-            p[2 * i + 1] = attr;
+            pokew(segment, static_cast<uint16_t>(destination + 2 * i), reg_make(attr, ch));
             snow_release(interrupts_were_on);
         }
     }

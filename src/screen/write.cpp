@@ -21,16 +21,24 @@ int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(
 // `offset`: character and attribute, or with ATTR_KEEP the characters only.
 void write_run_at(uint16_t offset, uint16_t attr, int16_t count, const char* text) {
     if (count <= 0) return;
-    uint8_t* p = mk_fp(screen_config.current_segment, offset);
+    const uint16_t segment = screen_config.current_segment;
     const bool chars_only = (attr & ATTR_KEEP) != 0;
     const uint8_t a = static_cast<uint8_t>(attr & 0xFF);
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    // Characters i..last into their cells.
+    const auto put = [&](int16_t i, int16_t last) {
+        for (int16_t j = i; j <= last; ++j) {
+            const auto at = static_cast<uint16_t>(offset + 2 * j);
+            if (chars_only) {
+                pokeb(segment, at, bytes[j]);
+            } else {
+                pokew(segment, at, reg_make(a, bytes[j]));
+            }
+        }
+    };
 
     if (!screen_config.snow_check) {
-        for (int16_t i = 0; i < count; ++i) {
-            p[2 * i] = bytes[i];
-            if (!chars_only) p[2 * i + 1] = a;
-        }
+        put(0, static_cast<int16_t>(count - 1));
         return;
     }
 
@@ -39,10 +47,7 @@ void write_run_at(uint16_t offset, uint16_t attr, int16_t count, const char* tex
     for (int16_t i = 0; i < count; ++i) {
         const bool vertical = snow_wait();
         const int16_t last = (vertical && count - i < burst) ? static_cast<int16_t>(count - 1) : i;
-        for (int16_t j = i; j <= last; ++j) {
-            p[2 * j] = bytes[j];
-            if (!chars_only) p[2 * j + 1] = a;
-        }
+        put(i, last);
         snow_release(interrupts_were_on);
         i = last;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/pc.h"
@@ -30,7 +32,7 @@ TEST(MachineAlone, NoMachineIsAnErrorNotACrash) { EXPECT_THROW(Machine::current(
 TEST_F(MachineTest, SegmentOffsetAliasesAndWords) {
     pokeb(0x1234, 0x0005, 0xAA);
     EXPECT_EQ(peekb(0x1000, 0x2345), 0xAA) << "1234:0005 and 1000:2345 are one byte";
-    EXPECT_EQ(mk_fp(0x1234, 5), mk_fp(0x1000, 0x2345));
+    EXPECT_EQ(Machine::current().at(0x1234, 5), Machine::current().at(0x1000, 0x2345));
     pokew(0x2000, 0x0010, 0xBEEF);
     EXPECT_EQ(peekb(0x2000, 0x10), 0xEF) << "little-endian";
     EXPECT_EQ(peekb(0x2000, 0x11), 0xBE);
@@ -43,8 +45,26 @@ TEST_F(MachineTest, SegmentOffsetAliasesAndWords) {
     EXPECT_EQ(m().at(0xFFFF, 0x0010), m().at(0x0000, 0x0000));
 }
 
+TEST_F(MachineTest, FarBlockMovesAndFills) {
+    for (uint16_t off = 0; off < 16; ++off) pokeb(0xB800, off, 0xEE);
+    far_fill_words(0xB800, 2, 0x4F41, 3);
+    const uint8_t filled[] = {0xEE, 0xEE, 0x41, 0x4F, 0x41, 0x4F, 0x41, 0x4F, 0xEE};
+    uint8_t got[9] = {};
+    far_read(0xB800, 0, got, 9);
+    EXPECT_TRUE(std::equal(std::begin(filled), std::end(filled), got)) << "three cells, nothing either side";
+
+    const uint8_t text[] = {'A', 'B', 'C'};
+    pokeb(0xB001, 3, 0);
+    far_write(0xB000, 0x10, text, 3);
+    EXPECT_EQ(peekb(0xB001, 0), 'A') << "B000:0010 and B001:0000 are one byte";
+    EXPECT_EQ(peekb(0xB001, 2), 'C');
+    EXPECT_EQ(peekb(0xB001, 3), 0);
+    far_fill_words(0xB001, 0, 0x0707, 0);
+    EXPECT_EQ(peekb(0xB001, 0), 'A') << "a count of 0 stores nothing";
+}
+
 TEST_F(MachineTest, FarAddressesAreNormalised) {
-    const FarAddr a = far_addr_of(mk_fp(0xB800, 0x0FA3));
+    const FarAddr a = far_addr_of(Machine::current().at(0xB800, 0x0FA3));
     EXPECT_EQ(a.seg, 0xB8FA);
     EXPECT_EQ(a.off, 0x3);
     int outside = 0;

@@ -28,7 +28,7 @@ uint16_t change_dir(const std::string& text) {
     Regs r{};
     r.ax = 0x3B00;
     r.ds = kTestSeg;
-    std::memcpy(mk_fp(kTestSeg, 0), text.c_str(), text.size() + 1);
+    std::memcpy(Machine::current().at(kTestSeg, 0), text.c_str(), text.size() + 1);
     int86(0x21, r, r);
     EXPECT_EQ(r.cflag, 1) << text << ": the same call failed once and then not";
     return r.ax;
@@ -123,7 +123,7 @@ TEST_F(RobustChangeDir, ACurrentDirectoryTakenAwayHasNoTextAndNoEntries) {
     r.ds = kTestSeg;
     r.dx = 0x200;
     int86(0x21, r, r);
-    std::memcpy(mk_fp(kTestSeg, 0), "*.*", 4);
+    std::memcpy(Machine::current().at(kTestSeg, 0), "*.*", 4);
     r = Regs{};
     r.ax = 0x4E00;
     r.cx = 0x15;
