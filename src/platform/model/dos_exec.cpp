@@ -23,7 +23,7 @@ static std::string entry_for(const std::string& dir, const char* program) {
     std::string path = dir + '/' + program;
     struct stat st;
     std::string folded;
-    if (lstat(path.c_str(), &st) != 0 && dospath::find_folded(dir, program, folded)) path = dir + '/' + folded;
+    if (lstat(path.c_str(), &st) != 0 && dos::paths::find_folded(dir, program, folded)) path = dir + '/' + folded;
     return path;
 }
 
