@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(dialog whiptail valgrind)
+  packages+=(dialog whiptail valgrind gcc-avr avr-libc)
 fi
 missing=()
 for p in "${packages[@]}"; do
