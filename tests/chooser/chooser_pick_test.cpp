@@ -171,8 +171,9 @@ TEST_F(ChooserPickTest, ButtonsEndThePickWhereThePointerIs) {
         uint16_t buttons;
         int16_t end_kind;
     };
-    for (ButtonCase c : {ButtonCase{MOUSE_LEFT, 1}, ButtonCase{MOUSE_RIGHT, 2}, ButtonCase{MOUSE_LEFT | MOUSE_RIGHT, 3},
-                         ButtonCase{MOUSE_MIDDLE, 4}, ButtonCase{MOUSE_MIDDLE | MOUSE_LEFT, 5}}) {
+    for (ButtonCase c : {ButtonCase{MOUSE_LEFT, END_SELECT}, ButtonCase{MOUSE_RIGHT, END_ALTERNATE},
+                         ButtonCase{MOUSE_LEFT | MOUSE_RIGHT, END_CANCEL}, ButtonCase{MOUSE_MIDDLE, END_MIDDLE},
+                         ButtonCase{MOUSE_MIDDLE | MOUSE_LEFT, 5}}) {
         SCOPED_TRACE(c.buttons);
         reset_screen();
         settle();

@@ -124,7 +124,7 @@ TEST_F(MainMenuTest, SelectionsGiveTheTaskOrTheRowWithTheirEndKind) {
         {"F10 on Plot", {K(down), K(down), K(down), K(keys::f10)}, 13, END_ALTERNATE, 3},
         {"right button on Plot", {K(down), K(down), K(down), Click(MOUSE_RIGHT, 13)}, 13, END_ALTERNATE, 3},
         {"both buttons on Plot", {Click(MOUSE_LEFT | MOUSE_RIGHT, 13)}, 13, END_CANCEL, 1},
-        {"middle button on Printer Plot", {Click(MOUSE_MIDDLE, 14)}, 14, 4, 1},
+        {"middle button on Printer Plot", {Click(MOUSE_MIDDLE, 14)}, 14, END_MIDDLE, 1},
         {"left click on a task", {Click(MOUSE_LEFT, 16)}, 6, END_SELECT, 1},
         {"left click above the list", {Click(MOUSE_LEFT, 5)}, 8, END_SELECT, 1},
         {"left click below the list", {Click(MOUSE_LEFT, 21)}, 0, END_SELECT, 0},
