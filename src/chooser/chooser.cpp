@@ -33,7 +33,7 @@ constexpr const char STATUS_LINE[] = " Mouse/Arrow keys = Position \xB3 Left But
 
 constexpr uint16_t CURRENT_DIR_LIMIT = 128;
 
-bool is_drawing_task(int16_t task) { return task == 2 || task == 3 || task == 4 || task == 8; }
+bool is_drawing_task(int16_t task) { return task >= 0 && task < TASK_COUNT && task_table[task].needs_drawing != 0; }
 
 int16_t grid_index(int16_t column, int16_t row) { return static_cast<int16_t>(column * GRID_ROWS + row - 1); }
 
