@@ -1,5 +1,7 @@
 // The chosen path: the directory, a "\" unless it is a drive's root, the
 // name up to its first dot, never past the 141-byte buffer.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -92,13 +94,40 @@ TEST_F(ChooserPathTest, LongestDirectoryTheSystemReports) {
     EXPECT_EQ(std::strlen(chosen_path), 136u);
 }
 
+// A directory listed below the deepest one MS-DOS can name is not entered:
+// the list of the directory the user is in comes back, and a drawing there
+// is still chosen with its full path.
+TEST_F(ChooserPathTest, NoStepBelowTheLongestDirectory) {
+    std::filesystem::path deep = descend_to(127);
+    if (deep.empty()) GTEST_SKIP() << "the temporary directory's path is too long";
+    const std::string inside = deep.string().substr(dir.path().string().size() + 1);
+    dir.write_file(inside + "/HOUSE.DWG");
+    dir.make_dir(inside + "/MORE.DWG");
+    dir.write_file(inside + "/MORE.DWG/SHED.DWG");
+    settle();
+    host.keys({keys::down, keys::enter});  // MORE.DWG
+    settle();
+    host.key(keys::enter);  // HOUSE.DWG
+    task_choice = 2;
+    task_pattern = "*.dwg";
+    chooser_run();
+    EXPECT_EQ(std::filesystem::current_path(), deep);
+    EXPECT_EQ(row_text(2, 2).substr(0, 9), "HOUSE.DWG") << "the same list again";
+    EXPECT_EQ(row_text(3, 2).substr(0, 8), "MORE.DWG");
+    EXPECT_EQ(running, 0);
+    ASSERT_EQ(launch_args[1], chosen_path);
+    EXPECT_EQ(std::string(chosen_path), dos_path(deep) + "\\HOUSE");
+}
+
 // Below the deepest directory MS-DOS can name there is no path to hand on;
 // the choice is refused and the list shown again.
 TEST_F(ChooserPathTest, TooDeepForTheCurrentDirectoryText) {
     std::filesystem::path deep = descend_to(127);
     if (deep.empty()) GTEST_SKIP() << "the temporary directory's path is too long";
     std::filesystem::create_directory(deep / "MORE");
-    if (!dos_change_dir("MORE")) GTEST_SKIP() << "MS-DOS does not go below its longest directory";
+    // MS-DOS does not go there; the program is there all the same when a
+    // directory above it was renamed to a longer name.
+    ASSERT_EQ(::chdir("MORE"), 0);
     char text[128];
     ASSERT_FALSE(dos_current_dir(text, sizeof text));
     std::filesystem::path more = deep / "MORE";

@@ -13,6 +13,7 @@
 #include "platform/model/mouse_driver.h"
 #include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
+#include "support/env_setting.h"
 
 namespace {
 
@@ -116,6 +117,39 @@ TEST_F(UserStateTest, RestoreGivesBackDirectoryCursorAndScreen) {
         EXPECT_EQ(m().video().cursor_col(), 69);
         EXPECT_EQ(m().video().cursor_shape(), c.shape);
         EXPECT_EQ(whole_screen(), user_screen);
+    }
+}
+
+// The start-up directory comes back whatever the chooser did: as long as
+// the current directory text can be, and by the link a shell came through.
+TEST_F(UserStateTest, TheStartUpDirectoryIsSavedAndGivenBackExactly) {
+    namespace fs = std::filesystem;
+    const size_t base = dos_path(dir.path()).size();
+    ASSERT_LT(base + 3, 127u);
+    const std::string longest(127 - base - 1, 'L');
+    dir.make_dir(longest);
+    dir.make_dir("My Drawings/OLD.DWG");
+    fs::create_symlink("My Drawings", dir.path() / "draw");
+    const struct {
+        const char* what;
+        std::string cwd;
+        std::string pwd;
+        std::string saved;
+    } cases[] = {
+        {"127 characters", longest, (dir.path() / longest).string(), dos_path(dir.path() / longest)},
+        {"through a link", "My Drawings", (dir.path() / "draw").string(), dos_path(dir.path() / "draw")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chdir((dir.path() / c.cwd).c_str()), 0);
+        EnvSetting pwd("PWD", c.pwd.c_str());
+        boot(configs::colour());
+        user_state = UserState{};
+        state_capture();
+        EXPECT_EQ(std::string(user_state.saved_dir), c.saved);
+        ASSERT_TRUE(dos_change_dir("C:\\"));
+        state_restore();
+        EXPECT_EQ(fs::current_path(), dir.path() / c.cwd);
     }
 }
 

@@ -24,6 +24,7 @@ struct DosKernel::State {
     dos::search::Searches searches;
     dos::files::Handles handles;
     std::vector<uint8_t> drive_selects;
+    dos::paths::StartDir start;
 };
 
 namespace {
@@ -33,6 +34,9 @@ void on_file_size_limit(int) {}
 }  // namespace
 
 DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
+    // Without a start-up directory the view shows every directory by its
+    // own path.
+    dos::paths::find_start(s_->start);
     // A write past the file-size limit must fail with EFBIG and be
     // reported, not end the process.  Caught rather than ignored: a caught
     // signal goes back to its default in the program started in our place,
@@ -93,7 +97,7 @@ void DosKernel::int21(Regs& r) {
             return;
         case 0x3B:  // change directory
             if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
-            err = dos::paths::change_dir(name.c_str());
+            err = dos::paths::change_dir(s_->start, name.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x3C:  // create or cut to length 0
             if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
@@ -114,7 +118,7 @@ void DosKernel::int21(Regs& r) {
             return write(r);
         case 0x47: {  // current directory of a drive (DL: 0 the current one, 3 C:)
             if (reg_lo(r.dx) != 0 && reg_lo(r.dx) != kDriveC + 1) return fail(r, ENODEV);
-            err = dos::paths::current_dir(name);
+            err = dos::paths::current_dir(s_->start, name);
             if (err != 0) return fail(r, err);
             std::memcpy(m_.at(r.ds, r.si), name.c_str(), name.size() + 1);
             return succeed(r);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/model/dos_names.h"
@@ -66,24 +67,105 @@ int to_host(const char* dos, Last last, std::string& host) {
     return 0;
 }
 
-int current_dir(std::string& text) {
+Unfit fit_of(const std::string& host) {
+    for (char c : host) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return Unfit::control;
+        if (c == ' ') return Unfit::space;
+        if (c == '\\') return Unfit::backslash;
+    }
+    // "C:" and the path; the root "/" is "C:\".
+    return 2 + host.size() > kMaxDirText ? Unfit::too_long : Unfit::none;
+}
+
+// An absolute path without ".", ".." or empty names, as a shell keeps $PWD.
+static bool plain_absolute(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path == "/") return true;
+    size_t from = 1;
+    for (;;) {
+        size_t end = path.find('/', from);
+        std::string name = path.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (name.empty() || name == "." || name == "..") return false;
+        if (end == std::string::npos) return true;
+        from = end + 1;
+    }
+}
+
+static bool same_directory(const char* a, const char* b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The working directory as the host resolves it; the working directory may
+// be unreachable ("(unreachable)/..."): it has no path then.
+static int working_dir(std::string& path) {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) == nullptr) return errno;
-    // The working directory may be unreachable ("(unreachable)/..."): it has
-    // no DOS name.
     if (cwd[0] != '/') return ENOENT;
-    text.assign(cwd + 1);
-    for (char& c : text) {
-        if (c == '/') c = '\\';
-    }
-    if (text.size() + 3 > kMaxDirText) return ENAMETOOLONG;
+    path = cwd;
     return 0;
 }
 
-int change_dir(const char* dos) {
+int find_start(StartDir& start) {
+    int err = working_dir(start.real);
+    if (err != 0) return err;
+    start.shown = start.real;
+    const char* pwd = std::getenv("PWD");
+    if (pwd == nullptr || !plain_absolute(pwd) || !same_directory(pwd, start.real.c_str())) return 0;
+    if (fit_of(pwd) == Unfit::none || fit_of(start.real) != Unfit::none) start.shown = pwd;
+    return 0;
+}
+
+// The path a resolved host directory is shown by: below the start-up
+// directory, below the path that one is shown by.
+static std::string shown_path(const StartDir& start, const std::string& real) {
+    const std::string& base = start.real;
+    if (base.empty() || real.compare(0, base.size(), base) != 0) return real;
+    std::string rest = real.substr(base.size());
+    if (base != "/") {
+        if (!rest.empty() && rest[0] != '/') return real;  // a sibling, such as /a/bc beside /a/b
+        if (!rest.empty()) rest.erase(0, 1);
+    }
+    if (rest.empty()) return start.shown;
+    return start.shown == "/" ? "/" + rest : start.shown + "/" + rest;
+}
+
+// The text of a resolved host directory, without "C:\".
+static int text_of(const StartDir& start, const std::string& real, std::string& text) {
+    const std::string shown = shown_path(start, real);
+    switch (fit_of(shown)) {
+        case Unfit::none:
+            break;
+        case Unfit::too_long:
+            return ENAMETOOLONG;
+        default:
+            return ENOENT;
+    }
+    text.assign(shown, 1);
+    for (char& c : text) {
+        if (c == '/') c = '\\';
+    }
+    return 0;
+}
+
+int current_dir(const StartDir& start, std::string& text) {
+    std::string real;
+    int err = working_dir(real);
+    return err != 0 ? err : text_of(start, real, text);
+}
+
+int change_dir(const StartDir& start, const char* dos) {
     std::string host;
     int err = to_host(dos, Last::folded, host);
     if (err != 0) return err;
+    // Checked before the change, so that a refused change leaves the
+    // current directory where it was.
+    char real[PATH_MAX];
+    if (realpath(host.c_str(), real) == nullptr) return errno;
+    std::string text;
+    if (text_of(start, real, text) != 0) return ENOENT;
     return chdir(host.c_str()) == 0 ? 0 : errno;
 }
 

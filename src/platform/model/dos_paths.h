@@ -25,11 +25,40 @@ int to_host(const char* dos, Last last, std::string& host);
 // directory.  False when there is none.
 bool find_folded(const std::string& dir, const std::string& name, std::string& found);
 
+// What keeps a host directory out of the DOS view: a name its text could
+// not hold (a control character would split the task script's lines, a
+// space the CAD program's path line, a "\" would read back as two names),
+// or a text longer than the current directory text holds.
+enum class Unfit { none, control, space, backslash, too_long };
+
+// How an absolute host path fits the DOS view as "C:" and the path with
+// "\" for "/".
+Unfit fit_of(const std::string& host);
+
+// The start-up directory: the working directory as the host resolves it,
+// and the path its DOS text is made from.  That is $PWD when it is an
+// absolute path naming the same directory (as a shell keeps it after a cd
+// through a link) and the view can show it, else the working directory;
+// when neither fits, $PWD if it names the directory at all, so a refusal
+// names the directory the user knows.  Every directory at or below the
+// start-up directory is shown below that path.
+struct StartDir {
+    std::string real;
+    std::string shown;
+};
+
+// Reads the working directory and $PWD.  Returns 0, or the errno when the
+// working directory has no path (removed, or out of reach).
+int find_start(StartDir& start);
+
 // The current directory of drive C: without the drive and the leading "\"
 // (function 47h): the host's working directory, "/" turned into "\".
-int current_dir(std::string& text);
+// ENAMETOOLONG beyond the longest text, ENOENT for a directory the view
+// cannot show.
+int current_dir(const StartDir& start, std::string& text);
 
-// Function 3Bh.
-int change_dir(const char* dos);
+// Function 3Bh; a directory the view cannot show, a text too long among
+// them, is not found (ENOENT) and the current directory stays.
+int change_dir(const StartDir& start, const char* dos);
 
 }  // namespace dos::paths
