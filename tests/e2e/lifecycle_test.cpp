@@ -119,6 +119,34 @@ TEST(Lifecycle, CtrlZSuspendsWithTheTerminalBackAndResumesRepainted) {
     EXPECT_EQ(s.stty_modes(), modes);
 }
 
+// A stop the program cannot see coming (kill -STOP), then fg: the shell
+// has put its own modes back and drawn on the screen meanwhile, so the
+// program takes the terminal again and repaints, each time.
+TEST(Lifecycle, StoppedAndContinuedTakesTheTerminalAgain) {
+    PtySession s(SessionOptions{});
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    for (int task : {1, 2}) {
+        SCOPED_TRACE(task);
+        s.signal(SIGSTOP);
+        ASSERT_TRUE(s.wait_stopped());
+        s.set_modes(modes);
+        s.screen().feed("\x1b[H\x1b[2J[1]+  Stopped                 marlgate\r\n");
+        s.signal(SIGCONT);
+        ASSERT_TRUE(s.wait_for([task](const VtermScreen& t) { return menu_with_highlight(t, task - 1); }))
+            << s.screen().picture();
+        EXPECT_NE(s.stty_modes(), modes) << "raw again";
+        s.send("\x1bOB");  // read at once, as a key in raw mode is
+        ASSERT_TRUE(s.wait_for([task](const VtermScreen& t) { return menu_with_highlight(t, task); }))
+            << s.screen().picture();
+    }
+    s.send("\x1bOA\x1bOA\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
+    EXPECT_EQ(s.stty_modes(), modes);
+    EXPECT_EQ(s.screen().row_text(1).rfind("user@host:~$ ", 0), 0u) << s.screen().picture();
+}
+
 TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     SessionOptions o;
     o.rows = 20;

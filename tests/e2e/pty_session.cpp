@@ -202,6 +202,16 @@ std::string PtySession::stty_modes() const {
     return modes;
 }
 
+void PtySession::set_modes(const std::string& modes) const {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(slave_, 0);
+        execlp("stty", "stty", modes.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+}
+
 void PtySession::send(std::string_view bytes) { write_all(master_, bytes); }
 
 void PtySession::click(int row, int col, int button) {
@@ -219,6 +229,42 @@ void PtySession::resize(int rows, int cols) {
 }
 
 void PtySession::signal(int sig) const { kill(program_pid_, sig); }
+
+void PtySession::hold_output(bool held) const { tcflow(slave_, held ? TCOOFF : TCOON); }
+
+// Waits until the program's signal masks (its /proc status) show `sig`
+// as `wanted` has it; false if the program ends first.
+bool PtySession::wait_signal(int sig, bool (*wanted)(bool blocked, bool pending), std::chrono::milliseconds deadline) {
+    const auto until = Clock::now() + deadline;
+    const std::string status_path = "/proc/" + std::to_string(program_pid_) + "/status";
+    const unsigned long long bit = 1ull << (sig - 1);
+    while (Clock::now() < until && !exited_) {
+        std::ifstream in(status_path);
+        unsigned long long blocked = 0, pending = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return false;
+            if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+                pending |= std::stoull(line.substr(7), nullptr, 16);
+            }
+        }
+        if (wanted((blocked & bit) != 0, (pending & bit) != 0)) return true;
+        pump(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool PtySession::wait_handling(int sig, std::chrono::milliseconds deadline) {
+    // Blocked and not waiting: taken, so its handler runs.
+    return wait_signal(
+        sig, [](bool blocked, bool pending) { return blocked && !pending; }, deadline);
+}
+
+bool PtySession::wait_pending(int sig, std::chrono::milliseconds deadline) {
+    return wait_signal(
+        sig, [](bool, bool pending) { return pending; }, deadline);
+}
 
 bool PtySession::pump(int timeout_ms) {
     pollfd pfd{master_, POLLIN, 0};

@@ -64,12 +64,25 @@ public:
     // itself: now, and as they were before the program started.
     std::string stty_modes() const;
     const std::string& initial_modes() const { return initial_modes_; }
+    // Sets the terminal's modes from what stty_modes gave, as a shell puts
+    // its own back when a job stops.
+    void set_modes(const std::string& modes) const;
 
     void send(std::string_view bytes);
     // A mouse button pressed and let go on 1-based cell (row, col), as SGR reports.
     void click(int row, int col, int button = 0);
     void resize(int rows, int cols);
     void signal(int sig) const;
+    // Holds the terminal's output, as Ctrl+S would: the program's writes to
+    // the terminal wait until it is let go.
+    void hold_output(bool held) const;
+    // True once the program is inside its handler for `sig` (the kernel
+    // blocks a signal while its handler runs); false if it ends first or at
+    // the deadline.
+    bool wait_handling(int sig, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // True once `sig` waits to be taken by the program; false if it ends
+    // first or at the deadline.
+    bool wait_pending(int sig, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
     // Reads the program's output until `settled` holds for the screen and
     // nothing more is coming for a moment (a refresh may arrive in pieces),
@@ -90,6 +103,7 @@ public:
 
 private:
     bool pump(int timeout_ms);
+    bool wait_signal(int sig, bool (*wanted)(bool blocked, bool pending), std::chrono::milliseconds deadline);
 
     VtermScreen screen_;
     int master_ = -1;

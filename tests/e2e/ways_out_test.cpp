@@ -396,4 +396,50 @@ TEST(WaysOut, EachPutsTheTerminalBack) {
     }
 }
 
+// A second ending signal while the first is still being handled: the
+// terminal's output is held, so the first handler is in the middle of
+// putting the terminal back when the second comes.  The first wins, and
+// the terminal is put back all the same.
+TEST(WaysOut, TwoSignalsTogetherPutTheTerminalBack) {
+    struct Step {
+        int sig;
+        const char* keys;  // typed; else the signal is sent
+    };
+    const struct {
+        const char* name;
+        Step first, second;
+        std::string status;
+    } cases[] = {
+        {"SIGTERM, then SIGINT", {SIGTERM, nullptr}, {SIGINT, nullptr}, "signal 15"},
+        {"SIGHUP, then SIGTERM", {SIGHUP, nullptr}, {SIGTERM, nullptr}, "signal 1"},
+        {"Ctrl+C, then Ctrl+\\", {SIGINT, "\x03"}, {SIGQUIT, "\x1c"}, "signal 2"},
+        // Ctrl+C while Ctrl+Z is under way ends the program instead of stopping it.
+        {"Ctrl+Z, then Ctrl+C", {SIGTSTP, "\x1a"}, {SIGINT, "\x03"}, "signal 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(Obstacle::none);
+        PtySession s(scene.options(Obstacle::none));
+        const std::string modes = s.initial_modes();
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        auto take = [&s](const Step& step) {
+            if (step.keys != nullptr) {
+                s.send(step.keys);
+            } else {
+                s.signal(step.sig);
+            }
+        };
+        s.hold_output(true);
+        take(c.first);
+        ASSERT_TRUE(s.wait_handling(c.first.sig));
+        take(c.second);
+        // Typed, it is seen by the terminal before the output goes on.
+        EXPECT_TRUE(s.wait_pending(c.second.sig)) << "the second waits for the first";
+        s.hold_output(false);
+        EXPECT_EQ(describe_status(s.wait_exit()), c.status) << s.screen().picture();
+        expect_terminal_as_before(s, modes);
+        expect_lines(s.screen(), {prompt()});
+    }
+}
+
 }  // namespace

@@ -35,7 +35,8 @@ struct TerminalState {
     Sequence style_reset{};  // terminfo Se, sent only if a style was set
     Sequence leave_rest{};
     volatile sig_atomic_t style_used = 0;
-    volatile sig_atomic_t active = 0;
+    volatile sig_atomic_t active = 0;  // the terminal is in the program's modes now
+    volatile sig_atomic_t taken = 0;   // the program holds the terminal (entered, not given back)
     volatile sig_atomic_t redraw = 0;
     bool handlers_installed = false;
 };
@@ -103,23 +104,31 @@ void enter_now() {
 
 void restore_now() {
     if (!g_term.active) return;
-    g_term.active = 0;
     write_fully(g_term.fd, g_term.leave.bytes, g_term.leave.size);
     if (g_term.style_used) write_fully(g_term.fd, g_term.style_reset.bytes, g_term.style_reset.size);
     write_fully(g_term.fd, g_term.leave_rest.bytes, g_term.leave_rest.size);
     tcsetattr(g_term.fd, TCSADRAIN, &g_term.saved);
+    g_term.active = 0;
+}
+
+// The signals the terminal host handles.  While any of their handlers runs
+// all of them are held, so one that comes meanwhile (Ctrl+C in the middle of
+// Ctrl+Z, SIGTERM on SIGHUP) waits until the terminal is put back.
+sigset_t handled_signals() {
+    sigset_t all;
+    sigemptyset(&all);
+    for (int s : kEndingSignals) sigaddset(&all, s);
+    sigaddset(&all, SIGTSTP);
+    sigaddset(&all, SIGCONT);
+    sigaddset(&all, SIGWINCH);
+    return all;
 }
 
 // Holds off the handled signals while the main line changes modes.
 class SignalsHeld {
 public:
     SignalsHeld() {
-        sigset_t all;
-        sigemptyset(&all);
-        for (int s : kEndingSignals) sigaddset(&all, s);
-        sigaddset(&all, SIGTSTP);
-        sigaddset(&all, SIGCONT);
-        sigaddset(&all, SIGWINCH);
+        const sigset_t all = handled_signals();
         sigprocmask(SIG_BLOCK, &all, &old_);
     }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -133,50 +142,59 @@ private:
 void install(int sig, void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    sa.sa_mask = handled_signals();
     sa.sa_flags = SA_RESTART;
     sigaction(sig, &sa, nullptr);
 }
 
-// Dies by `sig` as if it had not been caught, terminal put back first.
-void on_ending_signal(int sig) {
+// Puts the terminal back, then lets `sig` do what it does uncaught: end the
+// process, or stop it (SIGTSTP; this returns once it is continued).  Runs
+// with the handled signals held; only `sig` is let through.
+void restore_then_default(int sig) {
     restore_now();
-    signal(sig, SIG_DFL);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
     sigset_t one;
     sigemptyset(&one);
     sigaddset(&one, sig);
     sigprocmask(SIG_UNBLOCK, &one, nullptr);
-    raise(sig);
-    // A fault comes back here and strikes again, now uncaught.
 }
 
-void on_suspend(int) {
+bool ending_signal_pending() {
+    sigset_t pending;
+    sigpending(&pending);
+    for (int s : kEndingSignals) {
+        if (sigismember(&pending, s) == 1) return true;
+    }
+    return false;
+}
+
+void on_suspend(int sig) {
     const int saved_errno = errno;
-    const bool was_active = g_term.active != 0;
     restore_now();
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &one, nullptr);
-    raise(SIGTSTP);
-    // Continued.
-    install(SIGTSTP, on_suspend);
-    if (was_active) enter_now();
-    g_term.redraw = 1;
-    wake_up();
+    // An end asked for meanwhile (Ctrl+Z, then Ctrl+C) is taken instead of
+    // the stop, as soon as this returns.
+    if (!ending_signal_pending()) {
+        restore_then_default(sig);
+        install(SIGTSTP, on_suspend);
+    }
     errno = saved_errno;
 }
 
-void on_continue(int) {
+// A resize, or the process continued: all of the screen is sent again.  On
+// a continue the terminal is also taken again if the program holds it:
+// after Ctrl+Z it was given back, and after a stop the program never saw
+// (kill -STOP) the shell has put its own modes back.  Leaving it first
+// keeps the user's screen and cursor as they were saved on the way in.
+void on_redraw(int sig) {
     const int saved_errno = errno;
-    g_term.redraw = 1;
-    wake_up();
-    errno = saved_errno;
-}
-
-void on_resize(int) {
-    const int saved_errno = errno;
+    if (sig == SIGCONT && g_term.taken) {
+        restore_now();
+        enter_now();
+    }
     g_term.redraw = 1;
     wake_up();
     errno = saved_errno;
@@ -187,13 +205,13 @@ void install_handlers() {
         // A signal ignored by whoever started us (nohup, a background job) stays ignored.
         struct sigaction old {};
         sigaction(s, nullptr, &old);
-        if (old.sa_handler != SIG_IGN) install(s, on_ending_signal);
+        if (old.sa_handler != SIG_IGN) install(s, restore_then_default);
     }
     struct sigaction old {};
     sigaction(SIGTSTP, nullptr, &old);
     if (old.sa_handler != SIG_IGN) install(SIGTSTP, on_suspend);
-    install(SIGCONT, on_continue);
-    install(SIGWINCH, on_resize);
+    install(SIGCONT, on_redraw);
+    install(SIGWINCH, on_redraw);
     std::atexit([] { term_restore(); });
 }
 
@@ -261,12 +279,14 @@ void term_enter() {
         install_handlers();
         g_term.handlers_installed = true;
     }
+    g_term.taken = 1;
     if (!g_term.active) enter_now();
 }
 
 void term_restore() {
     if (g_term.fd < 0) return;
     SignalsHeld held;
+    g_term.taken = 0;
     restore_now();
 }
 
@@ -330,8 +350,8 @@ std::string term_cursor_style(int style) {
 }
 
 void term_hang_up() {
-    term_restore();
-    signal(SIGHUP, SIG_DFL);
-    raise(SIGHUP);
+    SignalsHeld held;
+    g_term.taken = 0;
+    restore_then_default(SIGHUP);
     _exit(128 + SIGHUP);
 }
