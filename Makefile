@@ -1,12 +1,22 @@
-# The two commands: `make run` builds and runs MarlGate in this terminal;
-# `make test` builds and runs every test; `make test-sanitize` builds and
-# runs them again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# `make` builds the program; `make run` builds it and runs it in a fresh copy
+# of the sample drawings (or in DIR=path); `make install` installs it (PREFIX,
+# DESTDIR); `make test` builds and runs every test; `make test-sanitize`
+# builds and runs them again with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
+DIR ?=
 
-.PHONY: run test test-sanitize build deps test-deps clean
+# cmake --build runs make below this one: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build run install test test-sanitize deps test-deps clean
+
+all: build
 
 deps:
 	@scripts/deps.sh
@@ -14,21 +24,32 @@ deps:
 test-deps:
 	@scripts/deps.sh --test
 
+# Only the program and its manual page: no test, no benchmark.
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target marlgate man_page
 
+# The sample directory is copied afresh for every run, so that the task
+# scripts a run leaves never reach the checkout.
 run: build
-	@$(BUILD)/marlgate
+ifeq ($(DIR),)
+	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run && cp -R examples/drawings $(BUILD)/run/
+	@cd $(BUILD)/run/drawings && exec "$(abspath $(BUILD))/marlgate"
+else
+	@cd "$(DIR)" && exec "$(abspath $(BUILD))/marlgate"
+endif
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: test-deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DMARLGATE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Any report of either sanitizer fails the test it comes from.
 test-sanitize: test-deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DMARLGATE_SANITIZE=ON -DMARLGATE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DMARLGATE_TESTS=ON -DMARLGATE_SANITIZE=ON -DMARLGATE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 

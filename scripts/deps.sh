@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian machine, or says
+# Installs what the program needs to build on a Debian machine (with --test,
+# also what the tests, the benchmarks and the package check need), or says
 # which command would (when not root).
 set -euo pipefail
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev)
+packages=(cmake make g++ pkg-config libncurses-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(dialog whiptail valgrind gcc-avr avr-libc)
+  packages+=(libgtest-dev libbenchmark-dev libvterm-dev dialog whiptail valgrind gcc-avr avr-libc dpkg-dev lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do
