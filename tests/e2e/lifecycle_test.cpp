@@ -176,18 +176,77 @@ TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     EXPECT_TRUE(terminal_given_back(s.screen()));
 }
 
-TEST(Lifecycle, LargerTerminalShowsTheScreenAtTheTopLeft) {
+// The cells of a larger terminal around the screen standing at 0-based
+// (top, left) that are not blank on black: the first few, and the count.
+std::string around_the_screen(const VtermScreen& t, int top, int left) {
+    std::string out;
+    int count = 0;
+    for (int r = 1; r <= t.rows(); ++r) {
+        for (int c = 1; c <= t.cols(); ++c) {
+            if (r > top && r <= top + 25 && c > left && c <= left + 80) continue;
+            const VtermScreen::Cell cell = t.cell(r, c);
+            const bool blank = cell.glyph == 0 || cell.glyph == U' ';
+            if (blank && !cell.bg.is_default && cell.bg.rgb == 0) continue;
+            if (++count <= 5) out += "row " + std::to_string(r) + " col " + std::to_string(c) + "\n";
+        }
+    }
+    return count == 0 ? "" : out + std::to_string(count) + " cells not blank on black";
+}
+
+// The extra rows and columns split evenly, the odd one below and to the right.
+TEST(Lifecycle, LargerTerminalShowsTheScreenCentred) {
+    const struct { int rows, cols, top, left; } cases[] = {{30, 100, 2, 10}, {26, 81, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        ScratchDir dir;  // no drawings: every chooser list is empty
+        SessionOptions o;
+        o.cwd = dir.path();
+        o.rows = c.rows;
+        o.cols = c.cols;
+        PtySession s(o);
+        ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(c.top, c.left)));
+        EXPECT_EQ(around_the_screen(s.screen(), c.top, c.left), "") << s.screen().picture();
+        // A click left of the screen is one on its first column, on the row it is level with.
+        s.click(c.top + 14, 1);
+        ASSERT_TRUE(wait_for_picture(s, chooser_picture(U" Select Drawing to Plot ", {}, -1).placed(c.top, c.left)));
+        s.send("\x1b");
+        ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(c.top, c.left)));
+        s.click(c.top + 11, c.left + 28);
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    }
+}
+
+TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
     SessionOptions o;
     o.rows = 30;
     o.cols = 100;
     PtySession s(o);
-    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-    const VtermScreen& t = s.screen();
-    EXPECT_EQ(t.text(1, 81, 20), std::string(20, ' '));
-    EXPECT_EQ(t.row_text(27), std::string(100, ' '));
-    EXPECT_EQ(t.cell(25, 80).bg.rgb, kGrey);  // the screen's own background, 7Fh
-    s.send("\r");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(2, 10)));
+    s.resize(28, 90);
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(1, 5)));
+    EXPECT_EQ(around_the_screen(s.screen(), 1, 5), "") << s.screen().picture();
+    s.send("\x1bOB");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(1).placed(1, 5)));
+    s.send("\x1bOA\r");
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+}
+
+// A terminal that cannot place the cursor is refused before anything is
+// sent to it.
+TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
+    for (const char* term : {"dumb", "no-such-terminal", ""}) {
+        SCOPED_TRACE(std::string("TERM=") + term);
+        ScratchDir dir;
+        SessionOptions o;
+        o.env = {{"TERM", term}, {"COLORTERM", ""}};
+        o.stderr_file = dir.path() / "err";
+        PtySession s(o);
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
+        EXPECT_EQ(dir.read("err"), std::string("marlgate: this terminal (TERM=") + term +
+                                       ") cannot place the cursor; run MarlGate in a full-screen terminal\n");
+        EXPECT_EQ(s.output(), "");
+        EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    }
 }
 
 // A terminal without colours gets the monochrome adapter: intensity, and

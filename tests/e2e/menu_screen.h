@@ -106,6 +106,14 @@ public:
         at(row + height - 1, col + width - 1).glyph = U'\u255D';
     }
 
+    // The screen as a larger terminal shows it, from 0-based terminal row
+    // `top` and column `left`.
+    ScreenPicture& placed(int top, int left) {
+        top_ = top;
+        left_ = left;
+        return *this;
+    }
+
     // Where the terminal differs, a line a cell (the first `limit` of
     // them) and the count; empty when every cell matches.
     std::string differences(const VtermScreen& s, int limit = 12) const {
@@ -114,7 +122,7 @@ public:
         for (int r = 1; r <= kRows; ++r) {
             for (int c = 1; c <= kCols; ++c) {
                 const Want& w = at(r, c);
-                const VtermScreen::Cell got = s.cell(r, c);
+                const VtermScreen::Cell got = s.cell(r + top_, c + left_);
                 const char32_t glyph = got.glyph == 0 ? U' ' : got.glyph;
                 const uint32_t fg = kAdapterColours[w.attr & 0x0F];
                 const uint32_t bg = kAdapterColours[(w.attr >> 4) & 0x07];
@@ -157,6 +165,8 @@ private:
     }
 
     std::array<Want, kRows * kCols> cells_{};
+    int top_ = 0;
+    int left_ = 0;
 };
 
 // Waits until the terminal shows `picture`; if it never does, says where

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
@@ -112,6 +113,31 @@ TEST(MainMenu, ArrowsMoveTheHighlightWithOneClickEach) {
 
 // F10, the right button and the middle button close the box and open it
 // again, the highlight back on the first item.
+// An arrow whose bytes come apart, as over a slow link, is still the arrow,
+// not an Esc that would abort the program.
+TEST(MainMenu, ArrowSplitByASlowLinkMovesTheHighlight) {
+    PtySession s(SessionOptions{});
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    s.send("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    s.send("OB");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(1)));
+    s.send(kUp);
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    s.send("\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+}
+
+// Keys typed faster than the menu reads them, ignored ones and all, are
+// each read in turn: the Esc behind a thousand of them still aborts.
+TEST(MainMenu, EscBehindAThousandIgnoredKeysAborts) {
+    PtySession s(SessionOptions{});
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    s.send(std::string(1000, 'x') + "\x1b");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
+}
+
 TEST(MainMenu, AlternateShowsTheMenuAgainFromTheFirstItem) {
     ScratchDir dir;
     PtySession s(in_dir(dir));

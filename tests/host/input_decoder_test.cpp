@@ -316,12 +316,14 @@ TEST(InputDecoder, MouseSnapshotFollowsEachButton) {
 }
 
 TEST(InputDecoder, EscDelayFromEnvironment) {
-    EXPECT_EQ(esc_delay_ms(nullptr), 25);
-    EXPECT_EQ(esc_delay_ms(""), 25);
-    EXPECT_EQ(esc_delay_ms("100"), 100);
+    EXPECT_EQ(esc_delay_ms(nullptr), 100);
+    EXPECT_EQ(esc_delay_ms(""), 100);
+    EXPECT_EQ(esc_delay_ms("40"), 40);
+    EXPECT_EQ(esc_delay_ms("10000"), 10000);
+    EXPECT_EQ(esc_delay_ms("10001"), 100);
     EXPECT_EQ(esc_delay_ms("0"), 0);
-    EXPECT_EQ(esc_delay_ms("soon"), 25);
-    EXPECT_EQ(esc_delay_ms("-5"), 25);
+    EXPECT_EQ(esc_delay_ms("soon"), 100);
+    EXPECT_EQ(esc_delay_ms("-5"), 100);
 }
 
 }  // namespace

@@ -96,16 +96,30 @@ TEST(ScreenDiff, CursorMovesTable) {
     struct Case {
         int from_row, from_col, row, col;
         std::string expected;
+        int top = 0, left = 0;  // where the screen stands on a larger terminal
     };
     const Case cases[] = {
-        {4, 31, 4, 31, ""},       {4, 31, 4, 29, "\x1b[2D"},     {4, 31, 4, 5, "\x1b[6G"},
-        {4, 31, 4, 32, "\x1b[C"}, {4, 31, 9, 31, "\x1b[10d"},    {4, 31, 9, 30, "\x1b[10;31H"},
-        {-1, -1, 0, 0, "\x1b[H"}, {-1, -1, 4, 31, "\x1b[5;32H"},
+        {4, 31, 4, 31, ""},
+        {4, 31, 4, 29, "\x1b[2D"},
+        {4, 31, 4, 5, "\x1b[6G"},
+        {4, 31, 4, 32, "\x1b[C"},
+        {4, 31, 9, 31, "\x1b[10d"},
+        {4, 31, 9, 30, "\x1b[10;31H"},
+        {-1, -1, 0, 0, "\x1b[H"},
+        {-1, -1, 4, 31, "\x1b[5;32H"},
+        {-1, -1, 0, 0, "\x1b[3;11H", 2, 10},
+        {-1, -1, 0, 0, "\x1b[1;2H", 0, 1},
+        {4, 31, 4, 5, "\x1b[16G", 2, 10},
+        {4, 31, 4, 29, "\x1b[2D", 2, 10},
+        {4, 31, 9, 31, "\x1b[12d", 2, 10},
+        {4, 31, 9, 30, "\x1b[12;41H", 2, 10},
     };
     for (const Case& c : cases) {
         WriterState st;
         st.row = c.from_row;
         st.col = c.from_col;
+        st.origin_row = c.top;
+        st.origin_col = c.left;
         std::string out;
         screen_move(st, c.row, c.col, out);
         EXPECT_EQ(out, c.expected) << c.from_row << "," << c.from_col << " to " << c.row << "," << c.col;
@@ -289,7 +303,7 @@ TEST(ScreenDiff, TerminalShowsExactlyTheNewScreen) {
         Cells shown = blank_screen();
         for (int i = 0; i < 2000; ++i) shown[2 * i] = static_cast<uint8_t>(i);
         std::string out;
-        screen_clear(st, out);
+        screen_clear(st, style, out);
         screen_diff(nullptr, shown.data(), style, st, out);
         term.feed(out);
         expect_screen(term, shown, style);
@@ -299,6 +313,38 @@ TEST(ScreenDiff, TerminalShowsExactlyTheNewScreen) {
             term.feed(diff(shown, next, style, st));
             expect_screen(term, next, style);
             shown = next;
+        }
+        EXPECT_EQ(term.lines_scrolled_off(), 0);
+    }
+}
+
+// On a larger terminal the screen stands where the writer's origin says,
+// on black (attribute 07h's background) all around; in the terminal's own
+// colours when monochrome.
+TEST(ScreenDiff, ScreenPlacedOnALargerTerminal) {
+    for (const RenderStyle& style : {kRgb, kMono}) {
+        SCOPED_TRACE(style.mono ? "mono" : "colour");
+        VtermScreen term(30, 100);
+        term.feed("\x1b[44mstale\x1b[30;100Hx");  // the terminal's earlier contents, in blue
+        WriterState st;
+        st.origin_row = 2;
+        st.origin_col = 10;
+        Cells shown = blank_screen(0x1F);
+        put(shown, 0, 0, "top left", 0x1F);
+        put(shown, 24, 77, "end", 0x1F);
+        std::string out;
+        screen_clear(st, style, out);
+        screen_diff(nullptr, shown.data(), style, st, out);
+        term.feed(out);
+        EXPECT_EQ(term.text(3, 11, 8), "top left");
+        EXPECT_EQ(term.text(27, 88, 3), "end");
+        for (const auto& [row, col] : {std::pair{1, 1}, {2, 50}, {3, 10}, {3, 91}, {28, 50}, {30, 100}}) {
+            const VtermScreen::Cell cell = term.cell(row, col);
+            EXPECT_TRUE(cell.glyph == 0 || cell.glyph == U' ') << row << "," << col;
+            EXPECT_EQ(cell.bg.is_default, style.mono) << row << "," << col;
+            if (!style.mono) {
+                EXPECT_EQ(cell.bg.rgb, 0u) << row << "," << col;
+            }
         }
         EXPECT_EQ(term.lines_scrolled_off(), 0);
     }

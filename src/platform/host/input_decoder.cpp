@@ -476,10 +476,10 @@ DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event) {
 }
 
 int esc_delay_ms(const char* escdelay) {
-    if (escdelay == nullptr || *escdelay == '\0') return 25;
+    if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscDelayMs;
     char* end = nullptr;
     const long v = std::strtol(escdelay, &end, 10);
-    if (*end != '\0' || v < 0 || v > 10000) return 25;
+    if (*end != '\0' || v < 0 || v > 10000) return kDefaultEscDelayMs;
     return static_cast<int>(v);
 }
 

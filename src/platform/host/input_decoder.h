@@ -57,7 +57,10 @@ enum class DecodeStatus : uint8_t {
 // sequence cut short is swallowed.
 DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event);
 
-// The Esc delay in milliseconds: ESCDELAY's value when set and valid, else 25.
+// The Esc delay in milliseconds: ESCDELAY's value when set and valid (0 to
+// 10000), else long enough that an arrow key whose bytes come apart on a
+// slow link is still read as the arrow.
+constexpr int kDefaultEscDelayMs = 100;
 int esc_delay_ms(const char* escdelay);
 
 // The mouse driver's view of the reports so far: a button mask (bit 0 left,

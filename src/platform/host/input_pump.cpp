@@ -1,6 +1,11 @@
 #include "platform/host/input_pump.h"
 
+#include <poll.h>
+
+#include <climits>
+
 #include "platform/host/host_clock.h"
+#include "platform/host/screen_diff.h"
 #include "platform/host/terminal.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
@@ -14,16 +19,35 @@ constexpr uint64_t kReadNs = 2 * kMs;
 // A change of the mouse buttons waits this long at most for the program to
 // read it before the input behind it goes on regardless.
 constexpr uint64_t kMouseHoldNs = 250 * kMs;
+// The most bytes kept from the terminal: more than the BIOS buffer's 15
+// keys take, and more than any key's or mouse report's sequence.
+constexpr size_t kPendingMost = 256;
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
+void InputPump::place(bool held, int origin_row, int origin_col) {
+    held_ = held;
+    origin_row_ = origin_row;
+    origin_col_ = origin_col;
+}
+
+bool InputPump::take_delivered() {
+    const bool was = delivered_;
+    delivered_ = false;
+    return was;
+}
+
 bool InputPump::read_due(uint64_t now) const { return now - last_read_ns_ >= kReadNs; }
 
-void InputPump::read(uint64_t now, bool held) {
+bool InputPump::wants_bytes() const { return !held_ && !stalled_ && pending_.size() < kPendingMost; }
+
+void InputPump::read(uint64_t now) {
     last_read_ns_ = now;
-    if (held) return;
+    if (!wants_bytes()) return;
     const size_t before = pending_.size();
-    if (!term_read(pending_)) term_hang_up();
+    if (!term_read(pending_, kPendingMost - before)) term_hang_up();
     if (pending_.size() != before) last_rx_ns_ = now;
 }
 
@@ -33,12 +57,36 @@ uint64_t InputPump::wait_cap(uint64_t now, uint64_t cap) const {
     return cap;
 }
 
+void InputPump::wait(uint64_t wait_ns) {
+    // Unwatched, the terminal still reports a hang-up.
+    const bool watch = wants_bytes();
+    pollfd fds[2] = {{term_wake_fd(), POLLIN, 0}, {term_fd(), static_cast<short>(watch ? POLLIN : 0), 0}};
+    int timeout = -1;
+    if (wait_ns != kNoDeadline) {
+        const uint64_t ms = (wait_ns + kMs - 1) / kMs;
+        timeout = ms < INT_MAX ? static_cast<int>(ms) : INT_MAX;
+    }
+    const int ready = ::poll(fds, 2, timeout);
+    if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[1].revents & POLLIN) == 0) {
+        term_hang_up();
+    }
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) term_drain_wake();
+    // A wait that ends with nothing to read has looked at the terminal
+    // just now: the sync points right after it need not read it again.
+    const uint64_t now = monotonic_ns();
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+        read(now);
+    } else {
+        last_read_ns_ = now;
+    }
+}
+
 // Keys go to the BIOS buffer (kept back while it is full), mouse reports to
 // the driver.  The driver holds only the latest state, so a press and its
 // release that come together would never be seen: after a change of the
 // buttons the rest waits until the program has read the mouse.
-void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why, bool held) {
-    if (held) return;
+void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
+    if (held_) return;
     if (mouse_unread_) {
         // The program reads the mouse right after this sync point.
         if (why == SyncPoint::mouse_state) {
@@ -48,6 +96,10 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why, bool held) {
         if (now - mouse_changed_ns_ < kMouseHoldNs) return;
         mouse_unread_ = false;
     }
+    // While the machine could take nothing the terminal was not read, so
+    // the Esc delay of the bytes behind counts from now.
+    if (stalled_) last_rx_ns_ = now;
+    stalled_ = false;
     const bool timed_out = now - last_rx_ns_ >= esc_delay_ns_;
     size_t taken = 0;
     for (;;) {
@@ -58,8 +110,15 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why, bool held) {
         if (status == DecodeStatus::empty || status == DecodeStatus::incomplete) break;
         if (status == DecodeStatus::event) {
             if (ev.kind == InputEvent::Kind::key) {
-                if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) break;
+                if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) {
+                    stalled_ = true;
+                    break;
+                }
+                delivered_ = true;
             } else {
+                // A report from around the screen is one from its edge.
+                ev.mouse.col = clamp(ev.mouse.col - origin_col_, 1, kScreenCols);
+                ev.mouse.row = clamp(ev.mouse.row - origin_row_, 1, kScreenRows);
                 const uint16_t before = mouse_.buttons;
                 MouseSnapshot next = mouse_;
                 next.apply(ev.mouse);
@@ -68,9 +127,13 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why, bool held) {
                 // driver polled once would see them (both buttons: cancel);
                 // anything else behind a change waits for the program to
                 // read it.
-                if (mouse_unread_ && !(pressed && presses_only_)) break;
+                if (mouse_unread_ && !(pressed && presses_only_)) {
+                    stalled_ = true;
+                    break;
+                }
                 mouse_ = next;
                 m.mouse().report(mouse_.buttons, mouse_.x, mouse_.y);
+                delivered_ = true;
                 if (mouse_.buttons != before && m.mouse_present()) {
                     presses_only_ = mouse_unread_ ? presses_only_ && pressed : pressed;
                     mouse_unread_ = true;

@@ -1,7 +1,7 @@
 // The terminal host's input side: the bytes the terminal sends, read when
-// they are due, decoded and handed to the machine as BIOS keys and mouse
-// driver state, with the Esc delay and the hold after a change of the
-// mouse buttons.
+// the machine can take them, decoded and handed to it as BIOS keys and
+// mouse driver state, with the Esc delay and the hold after a change of
+// the mouse buttons; and the wait for them.
 #pragma once
 
 #include <cstdint>
@@ -12,39 +12,58 @@
 
 class Machine;
 
-class InputPump {
-public:
-    explicit InputPump(uint64_t esc_delay_ns) : esc_delay_ns_(esc_delay_ns) {}
-
-    // The terminal has not been read for a while (from the program's busy
-    // loops it is read at most this often).
-    bool read_due(uint64_t now) const;
-    // Reads what the terminal has sent; nothing while the screen is held.
-    void read(uint64_t now, bool held);
-    // The terminal was looked at just now and had nothing.
-    void looked(uint64_t now) { last_read_ns_ = now; }
-
-    // Hands what has come to the machine; nothing while the screen is held.
-    void deliver(Machine& m, uint64_t now, SyncPoint why, bool held);
-
-    // The longest a wait may last from `now`, at most `cap`, for the Esc
-    // delay and the mouse hold to end on time.
-    uint64_t wait_cap(uint64_t now, uint64_t cap) const;
-
-private:
-    uint64_t esc_delay_ns_;
-    uint64_t last_read_ns_ = 0;
-    uint64_t last_rx_ns_ = 0;
-    std::string pending_;
-    bool awaiting_more_ = false;  // the bytes pending may be the start of a sequence
-    MouseSnapshot mouse_;
-    bool mouse_unread_ = false;
-    bool presses_only_ = false;  // the unread changes only put buttons down
-    uint64_t mouse_changed_ns_ = 0;
-};
+// A wait with no deadline of its own.
+constexpr uint64_t kNoDeadline = UINT64_MAX;
 
 // What is left of the time to `deadline` from `now`, at most `cap`.
 inline uint64_t remaining(uint64_t deadline, uint64_t now, uint64_t cap) {
     if (deadline <= now) return 0;
     return deadline - now < cap ? deadline - now : cap;
 }
+
+class InputPump {
+public:
+    explicit InputPump(uint64_t esc_delay_ns) : esc_delay_ns_(esc_delay_ns) {}
+
+    // Where the screen stands on the terminal, and whether the terminal is
+    // too small for it (its input then waits).
+    void place(bool held, int origin_row, int origin_col);
+
+    // The terminal has not been read for a while (from the program's busy
+    // loops it is read at most this often).
+    bool read_due(uint64_t now) const;
+    // Reads what the terminal has sent, as far as the machine can take it.
+    void read(uint64_t now);
+    // Hands what has come to the machine.
+    void deliver(Machine& m, uint64_t now, SyncPoint why);
+    // Whether input was handed over since the last call.
+    bool take_delivered();
+
+    // The longest a wait may last from `now`, at most `cap`, for the Esc
+    // delay and the mouse hold to end on time.
+    uint64_t wait_cap(uint64_t now, uint64_t cap) const;
+    // Blocks until the terminal has bytes the machine can take, the wake-up
+    // is written (a resize, a stop, a signal) or `wait_ns` has passed; then
+    // reads what came.  Ends the process when the terminal hangs up.
+    void wait(uint64_t wait_ns);
+
+private:
+    // Bytes are read only while the machine can take them: the rest waits
+    // in the kernel, so a long paste costs no memory.
+    bool wants_bytes() const;
+
+    uint64_t esc_delay_ns_;
+    bool held_ = false;
+    int origin_row_ = 0;
+    int origin_col_ = 0;
+    uint64_t last_read_ns_ = 0;
+    uint64_t last_rx_ns_ = 0;
+    std::string pending_;
+    bool awaiting_more_ = false;  // the bytes pending may be the start of a sequence
+    bool stalled_ = false;        // the bytes pending hold input the machine cannot take yet
+    bool delivered_ = false;
+    MouseSnapshot mouse_;
+    bool mouse_unread_ = false;
+    bool presses_only_ = false;  // the unread changes only put buttons down
+    uint64_t mouse_changed_ns_ = 0;
+};

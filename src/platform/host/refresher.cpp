@@ -23,6 +23,9 @@ constexpr uint64_t kMaxOversleepNs = kPaceSlackNs / 2;
 
 void Refresher::resized() {
     term_size(rows_, cols_);
+    writer_.origin_row = held() ? 0 : (rows_ - kScreenRows) / 2;
+    writer_.origin_col = held() ? 0 : (cols_ - kScreenCols) / 2;
+    writer_.row = writer_.col = -1;
     invalidate();
 }
 
@@ -36,9 +39,24 @@ bool Refresher::screen_dirty(Machine& m) const {
     return full_repaint_ || std::memcmp(sent_, m.video().displayed_page(), kScreenBytes) != 0;
 }
 
+int Refresher::cursor_row(Machine& m) const {
+    return m.video().cursor_row() < kScreenRows ? m.video().cursor_row() : kScreenRows - 1;
+}
+
+int Refresher::cursor_col(Machine& m) const {
+    return m.video().cursor_col() < kScreenCols ? m.video().cursor_col() : kScreenCols - 1;
+}
+
+bool Refresher::cursor_stale(Machine& m) const {
+    if (!cursor_known_) return true;
+    const CursorLook look = cursor_look(m.video().cursor_shape(), style_.mono);
+    if (look == CursorLook::hidden) return cursor_visible_;
+    return !cursor_visible_ || look != cursor_look_ || writer_.row != cursor_row(m) || writer_.col != cursor_col(m);
+}
+
 uint64_t Refresher::wait_cap(Machine& m, uint64_t now, uint64_t cap) const {
-    if (!held() && screen_dirty(m)) return remaining(last_refresh_ns_ + kRefreshNs, now, cap);
-    return cap;
+    const bool unsent = held() ? !notice_shown_ : bell_ || screen_dirty(m) || cursor_stale(m);
+    return unsent ? remaining(last_refresh_ns_ + kRefreshNs, now, cap) : cap;
 }
 
 // The retrace waits of the explode and the dissolve run at the old
@@ -101,7 +119,7 @@ void Refresher::refresh(Machine& m, uint64_t now) {
     }
     const uint8_t* page = m.video().displayed_page();
     if (full_repaint_) {
-        screen_clear(writer_, out);
+        screen_clear(writer_, style_, out);
         screen_diff(nullptr, page, style_, writer_, out);
         full_repaint_ = false;
         std::memcpy(sent_, page, kScreenBytes);
@@ -128,11 +146,7 @@ void Refresher::place_cursor(Machine& m, std::string& out) {
         cursor_known_ = true;
         return;
     }
-    int row = m.video().cursor_row();
-    int col = m.video().cursor_col();
-    if (row >= kScreenRows) row = kScreenRows - 1;
-    if (col >= kScreenCols) col = kScreenCols - 1;
-    screen_move(writer_, row, col, out);
+    screen_move(writer_, cursor_row(m), cursor_col(m), out);
     if (!cursor_known_ || look != cursor_look_) out += term_cursor_style(cursor_style(look));
     if (!cursor_known_ || !cursor_visible_) out += term_caps().show_cursor;
     cursor_look_ = look;

@@ -21,6 +21,10 @@ public:
     void resized();
     // The terminal is too small for the screen: drawing and input wait.
     bool held() const { return !size_fits(rows_, cols_); }
+    // Where the screen's top left cell stands on a larger terminal: the
+    // screen is centred, the odd column and row to the right and below.
+    int origin_row() const { return writer_.origin_row; }
+    int origin_col() const { return writer_.origin_col; }
 
     // A refresh point in the program's busy loops, and one where it waits
     // for the user.
@@ -28,8 +32,8 @@ public:
     void refresh_idle(Machine& m, uint64_t now);
     // Sends whatever differs from what the terminal shows, now.
     void refresh(Machine& m, uint64_t now);
-    // The longest a wait may last from `now`, at most `cap`, for a change
-    // of the screen to go out on time.
+    // The longest a wait may last from `now`, at most `cap`, for what the
+    // terminal does not show yet (cells, cursor, bell) to go out on time.
     uint64_t wait_cap(Machine& m, uint64_t now, uint64_t cap) const;
 
     void ring_bell() { bell_ = true; }
@@ -41,6 +45,9 @@ public:
 private:
     void invalidate();
     bool screen_dirty(Machine& m) const;
+    bool cursor_stale(Machine& m) const;
+    int cursor_row(Machine& m) const;
+    int cursor_col(Machine& m) const;
     void place_cursor(Machine& m, std::string& out);
 
     RenderStyle style_;

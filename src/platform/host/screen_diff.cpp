@@ -111,12 +111,14 @@ std::string csi(int n, char final) {
 // The shortest escape sequence that takes the cursor from where `state`
 // says to (row, col).
 std::string shortest_move(const WriterState& state, int row, int col) {
+    const int term_row = row + state.origin_row;
+    const int term_col = col + state.origin_col;
     std::string best = "\x1b[";
-    if (row != 0 || col != 0) {
-        append_number(best, row + 1);
-        if (col != 0) {
+    if (term_row != 0 || term_col != 0) {
+        append_number(best, term_row + 1);
+        if (term_col != 0) {
             best += ';';
-            append_number(best, col + 1);
+            append_number(best, term_col + 1);
         }
     }
     best += 'H';
@@ -124,11 +126,11 @@ std::string shortest_move(const WriterState& state, int row, int col) {
         if (s.size() < best.size()) best = std::move(s);
     };
     if (state.row == row && state.col >= 0) {
-        consider(csi(col + 1, 'G'));
+        consider(csi(term_col + 1, 'G'));
         if (col > state.col) consider(csi(col - state.col, 'C'));
         if (col < state.col) consider(csi(state.col - col, 'D'));
     }
-    if (state.col == col && state.row >= 0 && state.row != row) consider(csi(row + 1, 'd'));
+    if (state.col == col && state.row >= 0 && state.row != row) consider(csi(term_row + 1, 'd'));
     return best;
 }
 
@@ -243,10 +245,14 @@ void screen_move(WriterState& state, int row, int col, std::string& out) {
     state.col = col;
 }
 
-void screen_clear(WriterState& state, std::string& out) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
+void screen_clear(WriterState& state, const RenderStyle& style, std::string& out) {
+    out += "\x1b[0m";
     state.pen = Pen{};
     state.pen_known = true;
-    state.row = 0;
-    state.col = 0;
+    // Terminals erase in the current background.
+    set_pen(state, pen_for_attr(0x07, style), style, out);
+    out += "\x1b[H\x1b[2J";
+    const bool at_screen = state.origin_row == 0 && state.origin_col == 0;
+    state.row = at_screen ? 0 : -1;
+    state.col = at_screen ? 0 : -1;
 }

@@ -37,8 +37,10 @@ struct Pen {
 
 // What the terminal is known to be in besides its cells.
 struct WriterState {
-    int row = -1;  // 0-based cursor position; -1 unknown
+    int row = -1;  // 0-based cursor position on the screen; -1 unknown
     int col = -1;
+    int origin_row = 0;  // where the screen's top left cell stands on the terminal
+    int origin_col = 0;
     bool pen_known = false;
     Pen pen;
 };
@@ -64,5 +66,5 @@ void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& st
 void screen_move(WriterState& state, int row, int col, std::string& out);
 
 // Appends a reset of the rendition and an erase of the whole terminal screen
-// (also past 80 x 25), cursor at the top left.
-void screen_clear(WriterState& state, std::string& out);
+// (also around the 80 x 25 screen) in the background of attribute 07h.
+void screen_clear(WriterState& state, const RenderStyle& style, std::string& out);

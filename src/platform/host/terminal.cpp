@@ -57,25 +57,6 @@ void set_sequence(Sequence& seq, const std::string& s) {
     std::memcpy(seq.bytes, s.data(), seq.size);
 }
 
-// write(2) to the end, waiting out a full output queue; async-signal-safe.
-bool write_fully(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && errno == EAGAIN) {
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 void wake_up() {
     const char b = 1;
     [[maybe_unused]] ssize_t ignored = ::write(g_term.wake[1], &b, 1);
@@ -224,6 +205,7 @@ void load_caps(int fd) {
     std::string smkx = "\x1b=", rmkx = "\x1b>";
     std::string rmam = "\x1b[?7l", smam = "\x1b[?7h";
     if (known) {
+        caps.places_cursor = !capability("cup", "").empty();
         caps.colours = tigetnum(const_cast<char*>("colors"));
         const bool rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
         caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"));
@@ -249,6 +231,24 @@ void load_caps(int fd) {
 }
 
 }  // namespace
+
+bool write_fully(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && errno == EAGAIN) {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool term_open(std::string& error) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -292,12 +292,13 @@ void term_restore() {
 
 bool term_write(const std::string& bytes) { return write_fully(g_term.fd, bytes.data(), bytes.size()); }
 
-bool term_read(std::string& into) {
+bool term_read(std::string& into, size_t most) {
     char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(g_term.fd, buf, sizeof buf);
+    while (most > 0) {
+        const ssize_t n = ::read(g_term.fd, buf, most < sizeof buf ? most : sizeof buf);
         if (n > 0) {
             into.append(buf, static_cast<size_t>(n));
+            most -= static_cast<size_t>(n);
             if (static_cast<size_t>(n) < sizeof buf) return true;
         } else if (n == 0) {
             return true;
@@ -307,6 +308,7 @@ bool term_read(std::string& into) {
             return errno == EAGAIN;
         }
     }
+    return true;
 }
 
 void term_size(int& rows, int& cols) {

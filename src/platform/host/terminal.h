@@ -8,7 +8,8 @@
 #include "platform/host/screen_diff.h"
 
 struct TerminalCaps {
-    int colours = -1;  // terminfo's colour count, -1 when it has none
+    bool places_cursor = false;  // terminfo knows the terminal and how to move its cursor (cup)
+    int colours = -1;            // terminfo's colour count, -1 when it has none
     ColourDepth depth = ColourDepth::ansi8;
     bool mouse = false;          // mouse reports can be asked for
     bool cursor_styles = false;  // DECSCUSR is known (terminfo Ss)
@@ -31,11 +32,16 @@ void term_enter();
 // the saved modes.  Safe to call twice, and from a signal handler.
 void term_restore();
 
+// write(2) of all of `n` bytes to `fd`, again after an interruption and
+// once a full output queue has room.  False when `fd` takes no more.
+// Async-signal-safe.
+bool write_fully(int fd, const char* p, size_t n);
+
 // Writes all of `bytes` to the terminal.  False when the terminal is gone.
 bool term_write(const std::string& bytes);
-// Reads what the terminal has sent, appending to `into`.  False when the
-// terminal is gone (hung up).
-bool term_read(std::string& into);
+// Reads what the terminal has sent, at most `most` bytes, appending to
+// `into`.  False when the terminal is gone (hung up).
+bool term_read(std::string& into, size_t most);
 
 // The terminal's size; 80 x 25 when it cannot be told.
 void term_size(int& rows, int& cols);

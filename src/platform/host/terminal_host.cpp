@@ -1,6 +1,5 @@
 #include "platform/host/terminal_host.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,11 +15,13 @@
 #include "platform/host/refresher.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
+#include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
 
 namespace {
 
-constexpr uint64_t kIdleNs = 100 * kMs;
+// The longest wait of a program that reads a clock between its polls.
+constexpr uint64_t kClockReaderNs = 100 * kMs;
 
 // BIOS ticks (1193180/65536 a second) since local midnight.
 uint32_t ticks_since_midnight() {
@@ -44,13 +45,16 @@ public:
 
     void start() {
         term_enter();
-        refresher_.resized();
+        resized();
     }
 
     uint64_t clock_ns() override { return monotonic_ns(); }
     uint32_t start_ticks() override { return ticks_since_midnight(); }
 
-    void wait_until(Machine&, uint64_t clock_ns) override { refresher_.pace(clock_ns); }
+    void wait_until(Machine&, uint64_t clock_ns) override {
+        clock_read_ = true;
+        refresher_.pace(clock_ns);
+    }
 
     // The terminal is read at most every so often here: a poll loop comes
     // back to idle() within microseconds, and idle() waits on the terminal,
@@ -58,39 +62,35 @@ public:
     void sync(Machine& m, SyncPoint why) override {
         const uint64_t now = monotonic_ns();
         const bool busy_loop = why == SyncPoint::status_port || why == SyncPoint::tick_read;
+        clock_read_ = clock_read_ || busy_loop;
+        keyboard_polled_ = keyboard_polled_ || why == SyncPoint::keyboard_status || why == SyncPoint::key_wait;
         const bool read_due = pump_.read_due(now);
         if (!busy_loop || read_due) {
             take_events();
-            if (read_due) pump_.read(now, held());
-            pump_.deliver(m, now, why, held());
+            if (read_due) pump_.read(now);
+            pump_.deliver(m, now, why);
         }
         refresher_.refresh_if_due(m, now);
     }
 
+    // Nothing the program can see changes while it waits but its input and
+    // the clocks it reads.  A poll right after input was handed over, or
+    // one of the mouse while keys wait and the keyboard is polled in the
+    // same loop, does not wait at all: the program is still at work on it
+    // (a single look at the mouse after a key, the next key of a burst).
+    // Otherwise a program that has read no clock since its last poll
+    // waits for input alone, however long; one that has (a tick delay, a
+    // tone, a retrace wait) looks again within a tenth of a second.
     void idle(Machine& m, SyncPoint why) override {
-        uint64_t now = monotonic_ns();
+        const uint64_t now = monotonic_ns();
         take_events();
         refresher_.refresh_idle(m, now);
-        const uint64_t wait = pump_.wait_cap(now, refresher_.wait_cap(m, now, kIdleNs));
-        pollfd fds[2] = {{term_wake_fd(), POLLIN, 0}, {term_fd(), POLLIN, 0}};
-        // While the screen is held the terminal's bytes stay where they are.
-        const nfds_t count = held() ? 1 : 2;
-        const int ready = ::poll(fds, count, static_cast<int>((wait + kMs - 1) / kMs));
-        if (ready > 0 && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-            (fds[1].revents & POLLIN) == 0) {
-            term_hang_up();
-        }
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0) term_drain_wake();
-        now = monotonic_ns();
+        uint64_t wait = clock_read_ ? kClockReaderNs : kNoDeadline;
+        if (pump_.take_delivered() || (keyboard_polled_ && m.keyboard().waiting())) wait = 0;
+        clock_read_ = keyboard_polled_ = false;
+        pump_.wait(pump_.wait_cap(now, refresher_.wait_cap(m, now, wait)));
         take_events();
-        // A wait that ends with nothing to read has looked at the terminal
-        // just now: the sync points right after it need not read it again.
-        if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) {
-            pump_.read(now, held());
-        } else if (count == 2) {
-            pump_.looked(now);
-        }
-        pump_.deliver(m, now, why, held());
+        pump_.deliver(m, monotonic_ns(), why);
     }
 
     long write_stream(uint16_t handle, const void* bytes, size_t count) override {
@@ -125,12 +125,15 @@ private:
         std::string bytes;
     };
 
-    bool held() const { return refresher_.held(); }
-
     // A resize or a return from suspension: the terminal may have reflowed,
     // cleared or been drawn over, so everything is sent again.
     void take_events() {
-        if (term_take_redraw()) refresher_.resized();
+        if (term_take_redraw()) resized();
+    }
+
+    void resized() {
+        refresher_.resized();
+        pump_.place(refresher_.held(), refresher_.origin_row(), refresher_.origin_col());
     }
 
     // The program ends or hands over: the screen as it stands is shown,
@@ -140,22 +143,14 @@ private:
         take_events();
         refresher_.refresh(m, monotonic_ns());
         term_restore();
-        for (const Message& msg : messages_) {
-            const char* p = msg.bytes.data();
-            size_t n = msg.bytes.size();
-            while (n > 0) {
-                const ssize_t w = ::write(msg.handle, p, n);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) break;
-                p += w;
-                n -= static_cast<size_t>(w);
-            }
-        }
+        for (const Message& msg : messages_) write_fully(msg.handle, msg.bytes.data(), msg.bytes.size());
         messages_.clear();
     }
 
     Refresher refresher_;
     InputPump pump_;
+    bool clock_read_ = true;  // the program read a clock since its last poll's wait
+    bool keyboard_polled_ = false;
     std::vector<Message> messages_;
 };
 
@@ -168,6 +163,14 @@ int terminal_host_main(void (*program)()) {
         return 2;
     }
     const TerminalCaps& caps = term_caps();
+    if (!caps.places_cursor) {
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr,
+                     "marlgate: this terminal (TERM=%s) cannot place the cursor; run MarlGate in a full-screen "
+                     "terminal\n",
+                     term != nullptr ? term : "");
+        return 2;
+    }
     MachineConfig config;
     config.video_mode = colour_adapter_for(caps.colours) ? 3 : 7;
     config.ega_bios = false;
