@@ -13,6 +13,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/input_pump.h"
 #include "platform/host/refresher.h"
+#include "platform/host/start_dir.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/model/keyboard_bios.h"
@@ -171,6 +172,7 @@ int terminal_host_main(void (*program)()) {
                      term != nullptr ? term : "");
         return 2;
     }
+    if (!start_dir_acceptable(stderr)) return 2;
     MachineConfig config;
     config.video_mode = colour_adapter_for(caps.colours) ? 3 : 7;
     config.ega_bios = false;

@@ -1,0 +1,63 @@
+// The refusal of a start-up directory the DOS view cannot show, before the
+// terminal is touched.
+#include "platform/host/start_dir.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/model/dos_paths.h"
+
+namespace {
+
+// The path as it can be printed: control characters as \xHH, so that a
+// name never acts on the user's terminal.
+std::string printable(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool start_dir_acceptable(std::FILE* err) {
+    using dos::paths::Unfit;
+    dos::paths::StartDir start;
+    if (const int e = dos::paths::find_start(start); e != 0) {
+        std::fprintf(err, "marlgate: cannot find the start-up directory (%s)\n", std::strerror(e));
+        return false;
+    }
+    std::string reason;
+    const char* instead = "whose path has none";
+    switch (dos::paths::fit_of(start.shown)) {
+        case Unfit::none:
+            return true;
+        case Unfit::control:
+            reason = "a control character in a name";
+            break;
+        case Unfit::space:
+            reason = "a space in a name";
+            break;
+        case Unfit::backslash:
+            reason = "a \"\\\" in a name";
+            break;
+        case Unfit::too_long:
+            reason = std::to_string(2 + start.shown.size()) + " characters as a DOS path, more than " +
+                     std::to_string(dos::paths::kMaxDirText);
+            instead = "with a shorter path";
+            break;
+    }
+    std::fprintf(err,
+                 "marlgate: the DOS view cannot show this directory (%s: %s); start MarlGate in a directory %s (a "
+                 "link to it will do)\n",
+                 printable(start.shown).c_str(), reason.c_str(), instead);
+    return false;
+}
