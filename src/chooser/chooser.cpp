@@ -35,15 +35,15 @@ constexpr uint16_t CURRENT_DIR_LIMIT = 128;
 
 bool is_drawing_task(int16_t task) { return task >= 0 && task < TASK_COUNT && task_table[task].needs_drawing != 0; }
 
-int16_t grid_index(int16_t column, int16_t row) { return static_cast<int16_t>(column * GRID_ROWS + row - 1); }
+int16_t grid_index(int16_t column, int16_t row) { return int16(column * GRID_ROWS + row - 1); }
 
 bool grid_valid(int16_t column, int16_t row) { return column >= 0 && grid_index(column, row) < dir_table.count; }
 
-int16_t bar_row(int16_t row) { return static_cast<int16_t>(row + 1); }
-int16_t bar_col(int16_t column) { return static_cast<int16_t>(GRID_COLUMN_STEP * column + 2); }
+int16_t bar_row(int16_t row) { return int16(row + 1); }
+int16_t bar_col(int16_t column) { return int16(GRID_COLUMN_STEP * column + 2); }
 
 void point_at(int16_t column, int16_t row) {
-    mouse_set_pos(static_cast<int16_t>(POINTER_X_STEP * column), static_cast<int16_t>(POINTER_Y_STEP * row));
+    mouse_set_pos(int16(POINTER_X_STEP * column), int16(POINTER_Y_STEP * row));
 }
 
 void put_pattern(const char* pattern) {
@@ -91,7 +91,7 @@ void chooser_show_names() {
         scr_write(row, col, ATTR_NAME, e.name);
         if (++row > 24) {
             row = 2;
-            col = static_cast<int16_t>(col + GRID_COLUMN_STEP);
+            col = int16(col + GRID_COLUMN_STEP);
             if (col >= 68) break;
         }
     }

@@ -61,5 +61,5 @@ void dir_scan() {
         dir_find(DOS_FIND_NEXT, DIR_SEARCH_MASK, slots[tried].name, &slots[tried].attribute);
         ++tried;
     }
-    dir_table.count = slots[tried - 1].name[0] != '\0' ? tried : static_cast<int16_t>(tried - 1);
+    dir_table.count = slots[tried - 1].name[0] != '\0' ? tried : int16(tried - 1);
 }

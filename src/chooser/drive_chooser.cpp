@@ -10,6 +10,7 @@
 #include "input/poll.h"
 #include "input/tone.h"
 #include "platform/dos.h"
+#include "platform/pc.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
 #include "screen/window_stack.h"
@@ -29,12 +30,12 @@ constexpr uint16_t BAR_ON = 0x4F, BAR_OFF = 0x30;
 constexpr uint16_t CLICK_HZ = 100;
 
 void show_highlight(int16_t position, uint16_t marker, uint16_t bar) {
-    const int16_t row = static_cast<int16_t>(position + 1);
+    const int16_t row = int16(position + 1);
     scr_fill_attr(row, MARKER_COL, 1, 1, marker);
     scr_fill_attr(row, BAR_COL, 1, BAR_WIDTH, bar);
 }
 
-void place_pointer(int16_t position) { mouse_set_pos(0, static_cast<int16_t>(8 * position)); }
+void place_pointer(int16_t position) { mouse_set_pos(0, int16(8 * position)); }
 
 }  // namespace
 
@@ -51,16 +52,16 @@ void drive_choose() {
     }
 
     window_stack.next_shadow = SHADOW_DOWN_RIGHT;
-    win_open(WIN_ROW, WIN_COL, static_cast<int16_t>(n + 2), WIN_WIDTH, BODY_ATTR, FRAME_ATTR, FRAME_SINGLE);
-    for (int16_t k = 0; k < n; ++k) scr_write(static_cast<int16_t>(k + 2), BAR_COL, BODY_ATTR, list[k]);
+    win_open(WIN_ROW, WIN_COL, int16(n + 2), WIN_WIDTH, BODY_ATTR, FRAME_ATTR, FRAME_SINGLE);
+    for (int16_t k = 0; k < n; ++k) scr_write(int16(k + 2), BAR_COL, BODY_ATTR, list[k]);
 
     // A current drive beyond the list has no row to mark: the highlight
     // then starts on the first drive.
     const bool listed = current < n;
-    int16_t position = listed ? static_cast<int16_t>(current + 1) : 1;
+    int16_t position = listed ? int16(current + 1) : 1;
     int16_t previous = position;
     place_pointer(position);
-    if (listed) scr_write(static_cast<int16_t>(position + 1), MARKER_COL, MARKER_ON, "*");
+    if (listed) scr_write(int16(position + 1), MARKER_COL, MARKER_ON, "*");
     show_highlight(position, MARKER_ON, BAR_ON);
 
     int16_t end = END_NONE;

@@ -4,6 +4,8 @@
 // so a position read gives the last position set.
 #include "input/mouse.h"
 
+#include "platform/pc.h"
+
 Regs regs_in;
 Regs regs_out;
 
@@ -14,7 +16,7 @@ void call_driver(uint16_t function) {
     int86(0x33, regs_in, regs_out);
 }
 
-int16_t out(uint16_t reg) { return static_cast<int16_t>(reg); }
+int16_t out(uint16_t reg) { return int16(reg); }
 uint16_t in(int16_t value) { return static_cast<uint16_t>(value); }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr int16_t SCAN_DOWN = 0x50;
 // A grid column is 13 text columns (104 pixels); the pointer's x goes to the
 // nearest one, an exact half rounding down.
 int16_t column_of(int16_t x) {
-    int16_t column = static_cast<int16_t>(x / 104);
+    int16_t column = int16(x / 104);
     if (x % 104 > 52) ++column;
     return column;
 }
@@ -44,7 +44,7 @@ int16_t poll_selection(int16_t* column, int16_t* row) {
     int16_t buttons = 0, x = 0, y = 0;
     mouse_get_state(&buttons, &x, &y);
     int16_t end = buttons;
-    *row = static_cast<int16_t>(y / 8);
+    *row = int16(y / 8);
     *column = column_of(x);
 
     if (kbd_key_waiting() != 0) {

@@ -8,6 +8,7 @@
 #include "input/poll.h"
 #include "input/tone.h"
 #include "launcher/launcher.h"
+#include "platform/pc.h"
 #include "screen/fill.h"
 #include "screen/label.h"
 #include "screen/rect.h"
@@ -34,11 +35,11 @@ constexpr char HELP_LINE[] = " Use \x18 or \x19 keys to select, ENTER to execute
 
 int16_t label_width(int16_t row) { return static_cast<int16_t>(std::strlen(menu_labels[row - FIRST_ROW])); }
 
-void show_bar(int16_t row) { scr_fill_attr(static_cast<int16_t>(row + 1), LIST_COL, 1, label_width(row), BAR_ATTR); }
+void show_bar(int16_t row) { scr_fill_attr(int16(row + 1), LIST_COL, 1, label_width(row), BAR_ATTR); }
 
-void clear_bar(int16_t row) { scr_fill_attr(static_cast<int16_t>(row + 1), LIST_COL, 1, WIDEST_LABEL, BOX_ATTR); }
+void clear_bar(int16_t row) { scr_fill_attr(int16(row + 1), LIST_COL, 1, WIDEST_LABEL, BOX_ATTR); }
 
-void place_pointer(int16_t row) { mouse_set_pos(POINTER_X, static_cast<int16_t>(8 * row)); }
+void place_pointer(int16_t row) { mouse_set_pos(POINTER_X, int16(8 * row)); }
 
 // The labels go down from row 11; a list that reached the bottom would go on
 // in a further column, up to the box's right side.
@@ -48,7 +49,7 @@ void write_labels() {
         scr_write(row, col, BOX_ATTR, menu_labels[i]);
         if (++row > 24) {
             row = 2;
-            col = static_cast<int16_t>(col + 13);
+            col = int16(col + 13);
         }
     }
 }
@@ -85,7 +86,7 @@ int16_t menu_select(int16_t* end_kind) {
             previous = row;
         }
     }
-    int16_t result = end == END_SELECT ? static_cast<int16_t>(row - FIRST_ROW) : row;
+    int16_t result = end == END_SELECT ? int16(row - FIRST_ROW) : row;
     win_close();
     *end_kind = end;
     return result;

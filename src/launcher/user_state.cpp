@@ -35,10 +35,10 @@ void select_drive(uint16_t drive) {
 // indexes 2000-2047 name no cell and are passed over.
 void dissolve() {
     for (uint16_t step = 0; step < DISSOLVE_STEPS; ++step) {
-        int16_t index = static_cast<int16_t>(dissolve_next() / 16);
+        int16_t index = int16(dissolve_next() / 16);
         if (index >= SCREEN_CELLS) continue;
         const uint8_t* cell = &user_state.saved_screen[2 * index];
-        scr_fill(static_cast<int16_t>(index / 80 + 1), static_cast<int16_t>(index % 80 + 1), 1, 1, cell[1], cell[0]);
+        scr_fill(int16(index / 80 + 1), int16(index % 80 + 1), 1, 1, cell[1], cell[0]);
     }
 }
 
@@ -46,7 +46,7 @@ void dissolve() {
 
 int16_t dissolve_next() {
     dissolve_state = dissolve_state * 214013u + 2531011u;
-    return static_cast<int16_t>((dissolve_state >> 16) & 0x7FFF);
+    return int16((dissolve_state >> 16) & 0x7FFF);
 }
 
 void state_capture() {

@@ -19,6 +19,10 @@ inline uint8_t reg_lo(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
 inline uint8_t reg_hi(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
 inline uint16_t reg_make(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
 
+// The PC's int is 16 bits wide: the program adds and multiplies its
+// int16_t values as ints and keeps the result as one through this.
+constexpr int16_t int16(int v) { return static_cast<int16_t>(v); }
+
 // Raises software interrupt `intno` with `in`; the registers as the service
 // leaves them are in `out` (which may be the same block as `in`).  An
 // interrupt nobody answers (INT 33h without a mouse driver) hands the

@@ -25,7 +25,7 @@ Regs video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) 
     return r;
 }
 
-uint8_t low8(int16_t v) { return static_cast<uint8_t>(v & 0xFF); }
+uint8_t low8(int v) { return static_cast<uint8_t>(v & 0xFF); }
 
 // The page test of scr_show_page and scr_select_page: only the low 8 bits
 // of the page number count.
@@ -66,7 +66,7 @@ void scr_detect_adapter() {
 
 uint16_t scr_cell_offset(int16_t row, int16_t col) {
     const uint8_t columns = peekb(BIOS_SEG, BIOS_COLUMNS);
-    const uint16_t row_cells = static_cast<uint16_t>(low8(static_cast<int16_t>(row - 1)) * columns);
+    const uint16_t row_cells = static_cast<uint16_t>(low8(row - 1) * columns);
     return static_cast<uint16_t>((row_cells + static_cast<uint16_t>(col - 1)) * 2);
 }
 
@@ -74,8 +74,7 @@ uint16_t scr_row_bytes() { return static_cast<uint16_t>(peekb(BIOS_SEG, BIOS_COL
 
 void scr_set_cursor(int16_t row, int16_t col) {
     const uint8_t page = peekb(BIOS_SEG, BIOS_ACTIVE_PAGE);
-    video_call(0x0200, reg_make(page, 0), 0,
-               reg_make(low8(static_cast<int16_t>(row - 1)), low8(static_cast<int16_t>(col - 1))));
+    video_call(0x0200, reg_make(page, 0), 0, reg_make(low8(row - 1), low8(col - 1)));
 }
 
 uint16_t scr_set_cursor_shape(uint16_t shape) {
@@ -95,9 +94,8 @@ int16_t scr_cursor_col() {
 }
 
 void scr_scroll_up(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t attr) {
-    video_call(reg_make(0x06, 1), reg_make(low8(attr), 0),
-               reg_make(low8(static_cast<int16_t>(top - 1)), low8(static_cast<int16_t>(left - 1))),
-               reg_make(low8(static_cast<int16_t>(bottom - 1)), low8(static_cast<int16_t>(right - 1))));
+    video_call(reg_make(0x06, 1), reg_make(low8(attr), 0), reg_make(low8(top - 1), low8(left - 1)),
+               reg_make(low8(bottom - 1), low8(right - 1)));
 }
 
 void scr_show_page(int16_t page) {

@@ -75,7 +75,7 @@ void draw(const Edit& e, int16_t row, int16_t column, uint16_t attribute, int16_
     }
     // A text as long as the field (or longer) leaves no cell for the pad.
     if (length < e.width) {
-        scr_fill(row, static_cast<int16_t>(column + length), 1, static_cast<int16_t>(e.width - length), attribute, pad);
+        scr_fill(row, int16(column + length), 1, int16(e.width - length), attribute, pad);
     }
 }
 
@@ -175,7 +175,7 @@ void perform(Edit& e, Action action) {
             if (e.index < length) ++e.index;
             break;
         case Action::end:
-            e.index = length < e.width ? length : static_cast<int16_t>(e.width > 0 ? e.width - 1 : 0);
+            e.index = length < e.width ? length : int16(e.width > 0 ? e.width - 1 : 0);
             break;
         case Action::insert:
             toggle_insert(e);
@@ -207,20 +207,20 @@ char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attr
     uint8_t scan;
     for (;;) {
         draw(e, row, column, attribute, show, pad);
-        scr_set_cursor(row, static_cast<int16_t>(column + e.index));
+        scr_set_cursor(row, int16(column + e.index));
 
         int16_t scan_code = 0;
         const int16_t ch = kbd_read_key(&scan_code);
         scan = static_cast<uint8_t>(scan_code);
         value = ch;
-        if (upper != 0 && value >= 'a' && value <= 'z') value = static_cast<int16_t>(value - 0x20);
+        if (upper != 0 && value >= 'a' && value <= 'z') value = int16(value - 0x20);
 
         if (ch == 0) {
             value = scan;
             perform(e, extended_action(scan));
         } else if (value == KEY_BACKSPACE) {
             if (e.index > 0) {
-                remove_at(text, static_cast<int16_t>(e.index - 1));
+                remove_at(text, int16(e.index - 1));
                 --e.index;
             }
             e.first_key = false;

@@ -76,7 +76,7 @@ void fill_attrs_at(int16_t row, uint16_t start, int16_t height, int16_t width, u
 
 }  // namespace
 
-int16_t make_attr(int16_t fg, int16_t bg) { return static_cast<int16_t>((fg + bg * 16) & 0x7F); }
+int16_t make_attr(int16_t fg, int16_t bg) { return int16((fg + bg * 16) & 0x7F); }
 
 void scr_fill(int16_t row, int16_t col, int16_t height, int16_t width, uint16_t attr, uint16_t ch) {
     fill_cells_at(row, static_cast<uint16_t>(2 * (col - 1)), height, width, attr, ch);

@@ -4,16 +4,15 @@
 
 #include <cstring>
 
+#include "platform/pc.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
 #include "screen/window_stack.h"
 
 namespace {
 
-int16_t s16(int v) { return static_cast<int16_t>(v); }
-
 // Halves towards minus infinity, as the centring rule does.
-int16_t floor_half(int v) { return s16(v >= 0 ? v / 2 : -((1 - v) / 2)); }
+int16_t floor_half(int v) { return int16(v >= 0 ? v / 2 : -((1 - v) / 2)); }
 
 }  // namespace
 
@@ -21,24 +20,24 @@ void win_label(int16_t code, const char* text, uint16_t attr) {
     const WindowRecord& R = win_top();
     const uint8_t* S = frame_style(R.style);
     const auto frame = static_cast<uint16_t>(R.frame_attr);
-    const int16_t last_row = s16(R.row + R.height - 1);
-    const int16_t last_col = s16(R.col + R.width - 1);
-    const int16_t inner_w = s16(R.width - 2);
-    const int16_t inner_h = s16(R.height - 2);
+    const int16_t last_row = int16(R.row + R.height - 1);
+    const int16_t last_col = int16(R.col + R.width - 1);
+    const int16_t inner_w = int16(R.width - 2);
+    const int16_t inner_h = int16(R.height - 2);
 
     if (code >= LABEL_REDRAW_TOP && code <= LABEL_REDRAW_RIGHT) {
         switch (code) {
             case LABEL_REDRAW_TOP:
-                scr_fill(R.row, s16(R.col + 1), 1, inner_w, frame, S[FS_TOP]);
+                scr_fill(R.row, int16(R.col + 1), 1, inner_w, frame, S[FS_TOP]);
                 break;
             case LABEL_REDRAW_BOTTOM:
-                scr_fill(last_row, s16(R.col + 1), 1, inner_w, frame, S[FS_BOTTOM]);
+                scr_fill(last_row, int16(R.col + 1), 1, inner_w, frame, S[FS_BOTTOM]);
                 break;
             case LABEL_REDRAW_LEFT:
-                scr_fill(s16(R.row + 1), R.col, inner_h, 1, frame, S[FS_LEFT]);
+                scr_fill(int16(R.row + 1), R.col, inner_h, 1, frame, S[FS_LEFT]);
                 break;
             default:
-                scr_fill(s16(R.row + 1), last_col, inner_h, 1, frame, S[FS_RIGHT]);
+                scr_fill(int16(R.row + 1), last_col, inner_h, 1, frame, S[FS_RIGHT]);
                 break;
         }
         return;
@@ -46,11 +45,11 @@ void win_label(int16_t code, const char* text, uint16_t attr) {
     if (code < LABEL_TOP_LEFT || code > LABEL_RIGHT_SIDE) return;
 
     const int len = static_cast<int>(std::strlen(text));
-    const int16_t right_start = s16(R.col + R.width - len - 2);
-    const int16_t side_row = s16(R.row + floor_half(R.height - len));
+    const int16_t right_start = int16(R.col + R.width - len - 2);
+    const int16_t side_row = int16(R.row + floor_half(R.height - len));
     switch (code) {
         case LABEL_TOP_LEFT:
-            scr_write(R.row, s16(R.col + 2), attr, text);
+            scr_write(R.row, int16(R.col + 2), attr, text);
             break;
         case LABEL_TOP_RIGHT:
             scr_write(R.row, right_start, attr, text);
@@ -59,7 +58,7 @@ void win_label(int16_t code, const char* text, uint16_t attr) {
             scr_write_centred(R.row, R.col, last_col, attr, text);
             break;
         case LABEL_BOTTOM_LEFT:
-            scr_write(last_row, s16(R.col + 2), attr, text);
+            scr_write(last_row, int16(R.col + 2), attr, text);
             break;
         case LABEL_BOTTOM_RIGHT:
             scr_write(last_row, right_start, attr, text);

@@ -48,32 +48,32 @@ int16_t print_text(char* text, PrintPlace& at, int16_t margin, uint16_t attribut
     while ((i = txt_find_char(text, '\t')) >= 0) {
         txt_delete(text, i, 1);
         for (int16_t k = 0; k < TAB_SPACES; ++k) insert_bounded(text, i, ' ');
-        at.col = static_cast<int16_t>(at.col + TAB_ADVANCE);
+        at.col = int16(at.col + TAB_ADVANCE);
     }
     while ((i = txt_find_char(text, '\b')) >= 0) {
-        at.col = static_cast<int16_t>(at.col - 1);
+        at.col = int16(at.col - 1);
         // A leading backspace has nothing before it to take away.
         if (i > 0) {
-            txt_delete(text, static_cast<int16_t>(i - 1), 2);
+            txt_delete(text, int16(i - 1), 2);
         } else {
             txt_delete(text, 0, 1);
         }
     }
     while ((i = txt_find_char(text, '\r')) >= 0) {
-        count = static_cast<int16_t>(count + i);
+        count = int16(count + i);
         scr_write_run(at.row, at.col, attribute, i, text);
         at.col = margin;
-        txt_delete(text, 0, static_cast<int16_t>(i + 1));
+        txt_delete(text, 0, int16(i + 1));
     }
     while ((i = txt_find_char(text, '\n')) >= 0) {
-        count = static_cast<int16_t>(count + i);
+        count = int16(count + i);
         scr_write_run(at.row, at.col, attribute, i, text);
         at.col = margin;
-        at.row = static_cast<int16_t>(at.row + 1);
-        txt_delete(text, 0, static_cast<int16_t>(i + 1));
+        at.row = int16(at.row + 1);
+        txt_delete(text, 0, int16(i + 1));
     }
     scr_write(at.row, at.col, attribute, text);
-    count = static_cast<int16_t>(count + text_length(text));
+    count = int16(count + text_length(text));
     scr_set_cursor(at.row, at.col);
     return count;
 }
@@ -114,7 +114,7 @@ int16_t win_print(uint16_t attribute, const char* format, ...) {
 
 void win_print_line(uint16_t attribute, const char* text) {
     scr_write(window_stack.cursor_row, window_stack.cursor_col, attribute, text);
-    window_stack.cursor_row = static_cast<int16_t>(window_stack.cursor_row + 1);
+    window_stack.cursor_row = int16(window_stack.cursor_row + 1);
 }
 
 int16_t txt_find_char(const char* text, char character) {

@@ -21,17 +21,17 @@ void win_scroll(int16_t first, int16_t last, int16_t direction) {
     const int16_t border = w.style != 0 ? 1 : 0;
     // Rows outside the inner area would move or blank cells of the frame,
     // of the windows below or past the screen: such a request does nothing.
-    const int16_t inner_height = static_cast<int16_t>(w.height - 2 * border);
+    const int16_t inner_height = int16(w.height - 2 * border);
     if (first < 1 || last < first || last > inner_height) return;
 
-    const int16_t r = static_cast<int16_t>(w.row + border + first - 1);
-    const int16_t c = static_cast<int16_t>(w.col + border);
-    const int16_t width = static_cast<int16_t>(w.width - 2 * border);
-    const int16_t n = static_cast<int16_t>(last - first);
+    const int16_t r = int16(w.row + border + first - 1);
+    const int16_t c = int16(w.col + border);
+    const int16_t width = int16(w.width - 2 * border);
+    const int16_t n = int16(last - first);
     if (direction == SCROLL_UP) {
-        Qscroll(static_cast<int16_t>(r + 1), r, static_cast<int16_t>(r + n), c, n, width);
+        Qscroll(int16(r + 1), r, int16(r + n), c, n, width);
     } else if (direction == SCROLL_DOWN) {
-        Qscroll(r, static_cast<int16_t>(r + 1), r, c, n, width);
+        Qscroll(r, int16(r + 1), r, c, n, width);
     }
 }
 

@@ -23,15 +23,15 @@ struct SaveRect {
 };
 
 SaveRect save_rect_of(int16_t row, int16_t col, int16_t height, int16_t width, int16_t shadow) {
-    const auto h1 = static_cast<int16_t>(height + 1);
-    const auto w2 = static_cast<int16_t>(width + 2);
+    const int16_t h1 = int16(height + 1);
+    const int16_t w2 = int16(width + 2);
     switch (shadow) {
         case SHADOW_UP_LEFT:
-            return {static_cast<int16_t>(row - 1), static_cast<int16_t>(col - 2), h1, w2};
+            return {int16(row - 1), int16(col - 2), h1, w2};
         case SHADOW_UP_RIGHT:
-            return {static_cast<int16_t>(row - 1), col, h1, w2};
+            return {int16(row - 1), col, h1, w2};
         case SHADOW_DOWN_LEFT:
-            return {row, static_cast<int16_t>(col - 2), h1, w2};
+            return {row, int16(col - 2), h1, w2};
         case SHADOW_DOWN_RIGHT:
             return {row, col, h1, w2};
         default:
@@ -52,8 +52,8 @@ void place_cursor(const WindowRecord& w) {
         s.cursor_row = w.row;
         s.cursor_col = w.col;
     } else {
-        s.cursor_row = static_cast<int16_t>(w.row + 1);
-        s.cursor_col = static_cast<int16_t>(w.col + 1);
+        s.cursor_row = int16(w.row + 1);
+        s.cursor_col = int16(w.col + 1);
     }
     scr_set_cursor(s.cursor_row, s.cursor_col);
 }
@@ -66,28 +66,25 @@ void explode_pause() {
     while (i <= passes) i = i + 1;
 }
 
-int16_t half(int16_t v) { return static_cast<int16_t>(v / 2); }
-
 // Grows the frame from the window's centre: rows by one a frame, columns
 // by up to four, until it has the window's size.
 void explode(const WindowRecord& w) {
-    const int16_t bottom = static_cast<int16_t>(w.row + w.height);
-    const int16_t right = static_cast<int16_t>(w.col + w.width);
-    auto r1 = static_cast<int16_t>(w.row + half(w.height));
-    auto r2 = static_cast<int16_t>(bottom - half(w.height));
-    auto c1 = static_cast<int16_t>(w.col + half(w.width));
-    auto c2 = static_cast<int16_t>(right - half(w.width));
-    auto step = static_cast<int16_t>(w.width / w.height + 1);
+    const int16_t bottom = int16(w.row + w.height);
+    const int16_t right = int16(w.col + w.width);
+    int16_t r1 = int16(w.row + w.height / 2);
+    int16_t r2 = int16(bottom - w.height / 2);
+    int16_t c1 = int16(w.col + w.width / 2);
+    int16_t c2 = int16(right - w.width / 2);
+    int16_t step = int16(w.width / w.height + 1);
     if (step > 4) step = 4;
     do {
         if (r1 > w.row) --r1;
         if (r2 < bottom) ++r2;
-        if (c1 > w.col) c1 = static_cast<int16_t>(c1 - step);
+        if (c1 > w.col) c1 = int16(c1 - step);
         if (c1 < w.col) c1 = w.col;
-        if (c2 < right) c2 = static_cast<int16_t>(c2 + step);
+        if (c2 < right) c2 = int16(c2 + step);
         if (c2 > right) c2 = right;
-        win_draw_frame(r1, c1, static_cast<int16_t>(r2 - r1), static_cast<int16_t>(c2 - c1), w.body_attr, w.frame_attr,
-                       w.style);
+        win_draw_frame(r1, c1, int16(r2 - r1), int16(c2 - c1), w.body_attr, w.frame_attr, w.style);
         if (!screen_config.snow_check) explode_pause();
     } while (r1 != w.row || r2 != bottom || c1 != w.col || c2 != right);
 }
@@ -96,18 +93,16 @@ void draw_shadow(const WindowRecord& w) {
     const auto row = w.row, col = w.col, height = w.height, width = w.width;
     switch (w.shadow) {
         case SHADOW_UP_LEFT:
-            win_draw_shadow(static_cast<int16_t>(col - 2), col, static_cast<int16_t>(row - 1),
-                            static_cast<int16_t>(height + 1), static_cast<int16_t>(width - 2), 1);
+            win_draw_shadow(int16(col - 2), col, int16(row - 1), int16(height + 1), int16(width - 2), 1);
             break;
         case SHADOW_UP_RIGHT:
-            win_draw_shadow(static_cast<int16_t>(col + width), static_cast<int16_t>(col + 2),
-                            static_cast<int16_t>(row - 1), static_cast<int16_t>(height + 1), width, 1);
+            win_draw_shadow(int16(col + width), int16(col + 2), int16(row - 1), int16(height + 1), width, 1);
             break;
         case SHADOW_DOWN_LEFT:
-            win_draw_shadow(static_cast<int16_t>(col - 2), static_cast<int16_t>(col - 2), row, height, width, 0);
+            win_draw_shadow(int16(col - 2), int16(col - 2), row, height, width, 0);
             break;
         case SHADOW_DOWN_RIGHT:
-            win_draw_shadow(static_cast<int16_t>(col + width), static_cast<int16_t>(col + 2), row, height, width, 0);
+            win_draw_shadow(int16(col + width), int16(col + 2), row, height, width, 0);
             break;
         default:
             break;
@@ -199,12 +194,12 @@ void win_draw_frame(int16_t row, int16_t col, int16_t height, int16_t width, int
     const uint8_t* S = frame_style(style);
     const auto frame = static_cast<uint16_t>(frame_attr);
     const auto corner = [S](int16_t byte) { return reinterpret_cast<const char*>(S + byte); };
-    const auto last_row = static_cast<int16_t>(row + height - 1);
-    const auto last_col = static_cast<int16_t>(col + width - 1);
-    const auto inner_h = static_cast<int16_t>(height - 2);
-    const auto inner_w = static_cast<int16_t>(width - 2);
-    const auto inner_row = static_cast<int16_t>(row + 1);
-    const auto inner_col = static_cast<int16_t>(col + 1);
+    const int16_t last_row = int16(row + height - 1);
+    const int16_t last_col = int16(col + width - 1);
+    const int16_t inner_h = int16(height - 2);
+    const int16_t inner_w = int16(width - 2);
+    const int16_t inner_row = int16(row + 1);
+    const int16_t inner_col = int16(col + 1);
 
     scr_write(row, col, frame, corner(FS_TOP_LEFT));
     scr_fill(row, inner_col, 1, inner_w, frame, S[FS_TOP]);
@@ -219,10 +214,10 @@ void win_draw_frame(int16_t row, int16_t col, int16_t height, int16_t width, int
 
 void win_draw_shadow(int16_t side_col, int16_t strip_col, int16_t row, int16_t height, int16_t strip_width,
                      int16_t upward) {
-    const auto side_height = static_cast<int16_t>(height - 1);
+    const int16_t side_height = int16(height - 1);
     if (upward == 0) {
-        scr_fill(static_cast<int16_t>(row + 1), side_col, side_height, 2, SHADOW_ATTR, BLANK);
-        scr_fill(static_cast<int16_t>(row + height), strip_col, 1, strip_width, SHADOW_ATTR, BLANK);
+        scr_fill(int16(row + 1), side_col, side_height, 2, SHADOW_ATTR, BLANK);
+        scr_fill(int16(row + height), strip_col, 1, strip_width, SHADOW_ATTR, BLANK);
     } else if (upward == 1) {
         scr_fill(row, side_col, side_height, 2, SHADOW_ATTR, BLANK);
         scr_fill(row, strip_col, 1, strip_width, SHADOW_ATTR, BLANK);

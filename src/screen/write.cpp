@@ -38,7 +38,7 @@ void write_run_at(uint16_t offset, uint16_t attr, int16_t count, const char* tex
     };
 
     if (!screen_config.snow_check) {
-        put(0, static_cast<int16_t>(count - 1));
+        put(0, int16(count - 1));
         return;
     }
 
@@ -46,7 +46,7 @@ void write_run_at(uint16_t offset, uint16_t attr, int16_t count, const char* tex
     const int16_t burst = chars_only ? BURST_CHARS : BURST_CELLS;
     for (int16_t i = 0; i < count; ++i) {
         const bool vertical = snow_wait();
-        const int16_t last = (vertical && count - i < burst) ? static_cast<int16_t>(count - 1) : i;
+        const int16_t last = (vertical && count - i < burst) ? int16(count - 1) : i;
         put(i, last);
         snow_release(interrupts_were_on);
         i = last;
@@ -76,6 +76,6 @@ void scr_write_centred(int16_t row, int16_t left, int16_t right, uint16_t attr, 
 
 void scr_write_vertical(int16_t row, int16_t col, uint16_t attr, const char* text) {
     for (int16_t i = 0; text[i] != '\0'; ++i) {
-        scr_fill(static_cast<int16_t>(row + i), col, 1, 1, attr, static_cast<uint8_t>(text[i]));
+        scr_fill(int16(row + i), col, 1, 1, attr, static_cast<uint8_t>(text[i]));
     }
 }

@@ -5,12 +5,6 @@
 #include "platform/model/machine.h"
 #include "platform/model/video_bios.h"
 
-namespace {
-
-int16_t as_int16(int v) { return static_cast<int16_t>(v); }
-
-}  // namespace
-
 MouseDriver::MouseDriver(Machine& m) : m_(m) { reset(); }
 
 void MouseDriver::int33(Regs& r) {
@@ -140,8 +134,8 @@ void MouseDriver::report(uint16_t buttons, int x, int y) {
     if (host_seen_) {
         const int mx = (x - host_x_) * ratio_x_ + rest_x_;
         const int my = (y - host_y_) * ratio_y_ + rest_y_;
-        motion_x_ = as_int16(motion_x_ + mx / 8);
-        motion_y_ = as_int16(motion_y_ + my / 8);
+        motion_x_ = int16(motion_x_ + mx / 8);
+        motion_y_ = int16(motion_y_ + my / 8);
         rest_x_ = mx % 8;
         rest_y_ = my % 8;
     }
@@ -156,13 +150,13 @@ void MouseDriver::report(uint16_t buttons, int x, int y) {
         ButtonLog& log = log_[b];
         if (pressed & (1u << b)) {
             ++log.presses;
-            log.press_x = as_int16(x_);
-            log.press_y = as_int16(y_);
+            log.press_x = int16(x_);
+            log.press_y = int16(y_);
         }
         if (released & (1u << b)) {
             ++log.releases;
-            log.release_x = as_int16(x_);
-            log.release_y = as_int16(y_);
+            log.release_x = int16(x_);
+            log.release_y = int16(y_);
         }
     }
     buttons_ = static_cast<uint16_t>(buttons & 0x7);
