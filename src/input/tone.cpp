@@ -36,8 +36,9 @@ void delay_far_move(FarAddr source, FarAddr destination, uint16_t count) {
     const uint32_t src_start = linear(src), dst_start = linear(dst);
     if (count == 0 || src_start == dst_start) return;
     const uint32_t src_end = src_start + count, dst_end = dst_start + count;
-    // Byte i of each area by its own normalised address, so that a move
-    // may run past the end of the segment it starts in.
+    // Each byte's segment and offset are worked out from its linear
+    // address, so that a move may run past the end of the segment it
+    // starts in.
     const auto move = [&](uint16_t i) {
         const uint32_t from = src_start + i, to = dst_start + i;
         pokeb(static_cast<uint16_t>(to >> 4), static_cast<uint16_t>(to & 0xF),

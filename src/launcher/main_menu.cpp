@@ -22,7 +22,7 @@ constexpr int16_t HELP_ATTR = 0x71;
 constexpr int16_t BAR_ATTR = 0x1F;
 constexpr int16_t LIST_COL = 23;
 constexpr int16_t POINTER_X = 23;  // any x in grid column 0
-constexpr int16_t FIRST_ROW = 10;  // pointer rows of the items: screen row - 1
+constexpr int16_t FIRST_ROW = 10;  // the pointer's row (0-based) on the first item
 constexpr int16_t LAST_ROW = 18;
 constexpr int16_t WIDEST_LABEL = 35;
 

@@ -26,8 +26,10 @@ void scr_scroll_up(int16_t left, int16_t top, int16_t right, int16_t bottom, int
 void scr_show_page(int16_t page);
 void scr_select_page(int16_t page);
 
-// Address of the cell (row, col) in the current segment, by the cell offset
-// rule (the BIOS column count, an 8-bit by 8-bit row product).
+// Offset of the cell (row, col) in the current segment: (row - 1) times the
+// BIOS column count, each taken as an 8-bit number, plus (col - 1), all
+// times two bytes a cell.
 uint16_t scr_cell_offset(int16_t row, int16_t col);
-// Bytes from a cell to the one below it: the BIOS column count, two bytes a cell.
+// The distance in bytes from a cell to the one below it: twice the BIOS
+// column count, since each cell is a character byte and an attribute byte.
 uint16_t scr_row_bytes();

@@ -225,8 +225,9 @@ char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attr
             }
             e.first_key = false;
         } else if (value == KEY_ESC) {
-            // After a change Esc only puts the initial text back, and the
-            // edit goes on as if the Esc key's scan code had been pressed.
+            // Esc on a changed text only puts the initial text back: the key
+            // then counts as its scan code 01h, which ends the edit only when
+            // the caller lists it, so a second Esc leaves.
             if (strncmp(initial, text, static_cast<size_t>(e.width)) != 0) {
                 copy_initial(text, initial, e.width);
                 e.index = 0;

@@ -24,7 +24,8 @@ void scr_save_rect(int16_t row, int16_t col, int16_t height, int16_t width, uint
     const bool interrupts_were_on = interrupts_enabled();
     for (int16_t r = 0; r < height; ++r, source = static_cast<uint16_t>(source + stride)) {
         for (int16_t i = 0; i < width; ++i) {
-            // One cell per status read: a vertical retrace only spares the wait.
+            // Each cell is read after a wait of its own: in a vertical
+            // retrace the wait ends at once, but still one cell at a time.
             snow_wait();
             const uint16_t cell = peekw(segment, static_cast<uint16_t>(source + 2 * i));
             snow_release(interrupts_were_on);

@@ -66,8 +66,9 @@ void explode_pause() {
     while (i <= passes) i = i + 1;
 }
 
-// Grows the frame from the window's centre: rows by one a frame, columns
-// by up to four, until it has the window's size.
+// Grows the frame out from the window's centre: each step adds one row
+// above and below and up to four columns at either side (fewer for a tall
+// window), until the frame has the window's size.
 void explode(const WindowRecord& w) {
     const int16_t bottom = int16(w.row + w.height);
     const int16_t right = int16(w.col + w.width);
