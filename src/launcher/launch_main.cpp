@@ -22,6 +22,7 @@ void write_task_script(const char* drawing_path) {
     uint16_t error = 0;
     if (!dos_fprintf(file, &error, "%d\n", task_choice)) script_fail(error);
     if (drawing_path != nullptr && !dos_fprintf(file, &error, "%s\n", drawing_path)) script_fail(error);
+    script_close();
 }
 
 }  // namespace

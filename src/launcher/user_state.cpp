@@ -65,9 +65,13 @@ void state_capture() {
     window_stack.explode_on = 1;
 }
 
-void state_restore() {
+bool state_return_to_start(uint16_t* error) {
     select_drive(user_state.saved_drive);
-    dos_change_dir(user_state.saved_dir);
+    return dos_change_dir(user_state.saved_dir, error);
+}
+
+void state_restore() {
+    state_return_to_start(nullptr);
     scr_set_cursor_shape(user_state.saved_shape);
     dissolve();
     scr_restore_rect(1, 1, 25, 80, user_state.saved_screen);

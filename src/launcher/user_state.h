@@ -16,6 +16,10 @@ extern UserState user_state;
 
 void state_capture();
 void state_restore();
+// Makes the start-up drive and directory current again, as the restore
+// does first; false, with the error number in *error (when given), when
+// the directory cannot be.
+bool state_return_to_start(uint16_t* error);
 // The dissolve's generator: 0..32767 from a state that starts at 1 and is
 // never seeded again, so every run restores the cells in the same order.
 extern uint32_t dissolve_state;

@@ -40,6 +40,16 @@ Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     return r;
 }
 
+// Where a call that takes two texts finds the second.
+constexpr uint16_t kSecondText = 0x80;
+constexpr uint16_t kAttrHidden = 0x02;
+
+// A failed call: its error number into *error (when given); false.
+bool failed(uint16_t reason, uint16_t* error) {
+    if (error != nullptr) *error = reason;
+    return false;
+}
+
 // A text into the transfer buffer at `off`; false when it does not fit in
 // `limit` bytes with its zero.
 bool put_text(uint16_t off, const char* text, size_t limit) {
@@ -139,7 +149,7 @@ void dos_printf(uint16_t handle, const char* format, ...) {
     sink.finish(nullptr);
 }
 
-DosFile* dos_create_text(const char* name, uint16_t* error) {
+DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     DosFile* slot = nullptr;
     for (DosFile& f : files) {
         if (!f.open) {
@@ -147,14 +157,19 @@ DosFile* dos_create_text(const char* name, uint16_t* error) {
             break;
         }
     }
+    const size_t length = strnlen(path, size);
     uint16_t reason = 0;
     if (slot == nullptr) {
         reason = EMFILE;
-    } else if (!put_text(0, name, kMaxPathText + 1)) {
+    } else if (length + DOS_NEW_NAME_BYTES > size || !put_text(0, path, kMaxPathText + 1)) {
         reason = ENAMETOOLONG;
     } else {
-        Regs r = call(0x3C00, 0, 0, 0);
+        Regs r = call(0x5A00, 0, kAttrHidden, 0);
         if (r.cflag == 0) {
+            const char* made = reinterpret_cast<const char*>(transfer());
+            const size_t n = strnlen(made, size - 1u);
+            std::memcpy(path, made, n);
+            path[n] = '\0';
             *slot = DosFile{r.ax, true};
             return slot;
         }
@@ -165,10 +180,7 @@ DosFile* dos_create_text(const char* name, uint16_t* error) {
 }
 
 bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
-    if (file == nullptr || !file->open) {
-        if (error != nullptr) *error = EBADF;
-        return false;
-    }
+    if (file == nullptr || !file->open) return failed(EBADF, error);
     HandleSink sink(file->handle, true);
     va_list args;
     va_start(args, format);
@@ -177,12 +189,16 @@ bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
     return sink.finish(error);
 }
 
+bool dos_close(DosFile* file, uint16_t* error) {
+    if (file == nullptr || !file->open) return failed(EBADF, error);
+    file->open = false;
+    Regs r = call(0x3E00, file->handle);
+    return r.cflag == 0 || failed(r.ax, error);
+}
+
 void dos_close_all() {
     for (DosFile& f : files) {
-        if (f.open) {
-            call(0x3E00, f.handle);
-            f.open = false;
-        }
+        if (f.open) dos_close(&f, nullptr);
     }
 }
 
@@ -219,6 +235,27 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     return r.ax;
 }
 
+bool dos_rename(const char* from, const char* to, uint16_t* error) {
+    if (!put_text(0, from, kMaxPathText + 1) || !put_text(kSecondText, to, kMaxPathText + 1)) {
+        return failed(ENAMETOOLONG, error);
+    }
+    Regs in{};
+    in.ax = 0x5600;
+    in.ds = kSeg;
+    in.dx = 0;
+    in.es = kSeg;
+    in.di = kSecondText;
+    Regs r{};
+    int86(0x21, in, r);
+    return r.cflag == 0 || failed(r.ax, error);
+}
+
+bool dos_delete(const char* name, uint16_t* error) {
+    if (!put_text(0, name, kMaxPathText + 1)) return failed(ENAMETOOLONG, error);
+    Regs r = call(0x4100);
+    return r.cflag == 0 || failed(r.ax, error);
+}
+
 const char* dos_error_text(uint16_t error) { return std::strerror(error); }
 
 uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }
@@ -247,7 +284,8 @@ bool dos_current_dir(char* buffer, uint16_t size) {
     return true;
 }
 
-bool dos_change_dir(const char* path) {
-    if (!put_text(0, path, kMaxPathText + 1)) return false;
-    return call(0x3B00, 0, 0, 0).cflag == 0;
+bool dos_change_dir(const char* path, uint16_t* error) {
+    if (!put_text(0, path, kMaxPathText + 1)) return failed(ENAMETOOLONG, error);
+    Regs r = call(0x3B00);
+    return r.cflag == 0 || failed(r.ax, error);
 }

@@ -30,15 +30,33 @@ void dos_printf(uint16_t handle, const char* format, ...);
 // A text-mode output stream: "\n" reaches the file as CR LF.  Writes go to
 // MS-DOS at once, so a failing or short write is seen by the caller.
 struct DosFile;
-// Makes the file (function 3Ch: created, or cut to length 0); null and the
-// error number in *error when it cannot.
-DosFile* dos_create_text(const char* name, uint16_t* error);
+// What function 5Ah adds to the directory text it is given: a name and its
+// zero.
+enum : uint16_t { DOS_NEW_NAME_BYTES = 13 };
+// Function 5Ah, hidden: makes a new file in the directory that `path` names
+// ("" for the current one, else a text ending in "\"), under a name that
+// MS-DOS picks, that no file had and that no listing shows, and adds that
+// name to `path` (a buffer of `size` bytes, DOS_NEW_NAME_BYTES of them to
+// spare).  Null and the error number in *error when it cannot.
+DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error);
 // Formats and writes; true when every byte was written, else false with the
 // error number in *error.
 bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...);
+// Function 3Eh for one stream, which is closed either way; false, with the
+// error number in *error (when given), when MS-DOS reports a failure.
+bool dos_close(DosFile* file, uint16_t* error);
 // Closes every stream the program opened (function 3Eh each); standard
 // input, output and error stay open.
 void dos_close_all();
+
+// Function 56h: the file `from` takes the name `to`.  A file that stands as
+// `to` is replaced in the same step, never written through (on MS-DOS
+// itself, which refuses a name in use and has no links, a delete of `to`
+// comes first); a directory of that name is refused.  Function 41h deletes
+// a file.  Each is false, with the error number in *error (when given),
+// when it fails.
+bool dos_rename(const char* from, const char* to, uint16_t* error);
+bool dos_delete(const char* name, uint16_t* error);
 
 // Function 4Ch after closing every stream.
 [[noreturn]] void dos_exit(uint8_t code);
@@ -62,4 +80,6 @@ uint8_t dos_select_drive(uint8_t drive);  // function 0Eh; the number of drive l
 // Functions 19h and 47h: "C:\DIR", zero-ended, into a buffer of `size`
 // (128) bytes.  False, with an empty text, when it fails.
 bool dos_current_dir(char* buffer, uint16_t size);
-bool dos_change_dir(const char* path);  // function 3Bh
+// Function 3Bh; false, with the error number in *error (when given), when
+// MS-DOS refuses.
+bool dos_change_dir(const char* path, uint16_t* error = nullptr);

@@ -143,8 +143,8 @@ TEST(Chooser, KeysTypedAheadChooseTheSecondDrawing) {
 
 // A directory named like a drawing is listed and stepped into; Esc brings
 // the menu back, fresh, and the next chooser starts where the user left
-// off, so the script is made there while the CAD program starts where the
-// launcher did.
+// off.  The script of the drawing chosen there is made where the CAD
+// program starts and reads it, the directory the launcher started in.
 TEST(Chooser, EscKeepsTheDirectorySteppedInto) {
     DrawingScene scene;
     const auto old = scene.dir.make_dir("work/OLD.DWG");
@@ -170,9 +170,10 @@ TEST(Chooser, EscKeepsTheDirectorySteppedInto) {
     ASSERT_TRUE(wait_for_picture(s, chooser_picture(U" Select Drawing to Plot ", {"SHED.DWG"}, 0)));
     s.send("\r");
     expect_cad_started(scene, s);
-    EXPECT_EQ(scene.dir.read("work/OLD.DWG/$$$.scr"), "3\r\n" + DrawingScene::dos_path(old) + "\\SHED\r\n");
-    EXPECT_FALSE(scene.dir.exists("work/$$$.scr"));
-    EXPECT_FALSE(scene.dir.exists("record.scr"));
+    const std::string script = "3\r\n" + DrawingScene::dos_path(old) + "\\SHED\r\n";
+    EXPECT_EQ(scene.dir.read("work/$$$.scr"), script);
+    EXPECT_EQ(scene.dir.read("record.scr"), script) << "the CAD program found it";
+    EXPECT_FALSE(scene.dir.exists("work/OLD.DWG/$$$.scr"));
 }
 
 }  // namespace

@@ -112,15 +112,20 @@ TEST_F(FlowTest, CancellingTheChooserBringsTheMenuBack) {
     EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }
 
-TEST_F(FlowTest, ADrawingChosenInASubdirectoryLeavesTheScriptThere) {
+// The CAD program starts in the start-up directory and plays the script it
+// finds there: the one made for this drawing, never a stale one, and one
+// in the drawing's directory is no business of this run.
+TEST_F(FlowTest, ADrawingChosenInASubdirectoryHasItsScriptWhereTheCadProgramStarts) {
     dir.write_file("OLD.DWG/HOUSE.DWG");
+    dir.write_file("OLD.DWG/$$$.scr", "2\r\nC:\\OLD\\SHED\r\n");
+    dir.write_file("$$$.scr", "2\r\nC:\\STALE\\ONE\r\n");
     pick_task(4);
     host.key(keys::enter);  // into OLD.DWG
     host.key(keys::enter);  // HOUSE.DWG
     const Outcome o = run_launcher();
     ASSERT_TRUE(o.launched());
-    EXPECT_EQ(dir.read_file("OLD.DWG/$$$.scr"), "4\r\n" + dos_path(dir.path() / "OLD.DWG") + "\\HOUSE\r\n");
-    EXPECT_FALSE(exists("$$$.scr"));
+    EXPECT_EQ(dir.read_file("$$$.scr"), "4\r\n" + dos_path(dir.path() / "OLD.DWG") + "\\HOUSE\r\n");
+    EXPECT_EQ(dir.read_file("OLD.DWG/$$$.scr"), "2\r\nC:\\OLD\\SHED\r\n");
     EXPECT_EQ(o.launch.cwd, dir.path().string()) << "the CAD program starts where the launcher was started";
     EXPECT_EQ(whole_screen(), user_screen_);
 }

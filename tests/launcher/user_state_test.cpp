@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launcher/launcher_fixture.h"
-#include "launcher/script.h"
+#include "platform/dos.h"
 #include "platform/model/mouse_driver.h"
 #include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
@@ -153,16 +153,18 @@ TEST_F(UserStateTest, TheStartUpDirectoryIsSavedAndGivenBackExactly) {
     }
 }
 
-TEST_F(UserStateTest, RestoreClosesTheOpenTaskScript) {
+TEST_F(UserStateTest, RestoreClosesTheOpenFiles) {
     state_capture();
     const int before = open_descriptors();
-    DosFile* file = script_open();
+    char name[DOS_NEW_NAME_BYTES] = "";
     uint16_t error = 0;
+    DosFile* file = dos_create_new_text(name, sizeof name, &error);
+    ASSERT_NE(file, nullptr);
     ASSERT_TRUE(dos_fprintf(file, &error, "%d\n", 3));
     ASSERT_GT(open_descriptors(), before);
     state_restore();
     EXPECT_EQ(open_descriptors(), before);
-    EXPECT_EQ(dir.read_file("$$$.scr"), "3\r\n");
+    EXPECT_EQ(dir.read_file(name), "3\r\n");
 }
 
 TEST_F(UserStateTest, OnAMonochromeDisplayTheBufferAtB000IsSavedAndGivenBack) {

@@ -1,5 +1,6 @@
-// Files: the text stream of the task script, links planted in its place,
-// writes that fail or fall short, standard output and error, exit.
+// Files: the text stream of the task script, a new file of its own put in
+// place by a rename, links planted in its place, writes that fail or fall
+// short, standard output and error, exit.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,7 +9,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "dos_fixture.h"
@@ -19,16 +24,37 @@ namespace fs = std::filesystem;
 class DosFiles : public DosTest {
 protected:
     void TearDown() override { dos_close_all(); }
+
+    // A new text stream in the directory `where` names ("" for the
+    // current one); its DOS name in `name`.
+    static DosFile* new_stream(std::string& name, const char* where = "") {
+        char path[64];
+        std::strcpy(path, where);
+        uint16_t error = 0;
+        DosFile* f = dos_create_new_text(path, sizeof path, &error);
+        EXPECT_NE(f, nullptr) << dos_error_text(error);
+        name = path;
+        return f;
+    }
+
+    // Function 3Ch on `name`; the handle, or 0 when it failed.
+    static uint16_t create(const char* name) {
+        Regs r = int21_text(0x3C00, name);
+        return r.cflag == 0 ? r.ax : 0;
+    }
 };
 
 TEST_F(DosFiles, TextStreamWritesLineEndsAsCrLf) {
+    std::string name;
+    DosFile* f = new_stream(name);
+    ASSERT_NE(f, nullptr);
     uint16_t error = 0;
-    DosFile* f = dos_create_text("$$$.scr", &error);
-    ASSERT_NE(f, nullptr) << dos_error_text(error);
     EXPECT_TRUE(dos_fprintf(f, &error, "3\n"));
     EXPECT_TRUE(dos_fprintf(f, &error, "%s\n", "C:\\DRAW\\HOUSE"));
-    dos_close_all();
-    EXPECT_EQ(dir.read_file("$$$.scr"), "3\r\nC:\\DRAW\\HOUSE\r\n");
+    EXPECT_TRUE(dos_close(f, &error));
+    EXPECT_EQ(dir.read_file(name), "3\r\nC:\\DRAW\\HOUSE\r\n");
+    EXPECT_FALSE(dos_close(f, &error)) << "closed already";
+    EXPECT_EQ(error, EBADF);
 }
 
 TEST_F(DosFiles, LongOutputIsWrittenWholeAcrossTheTransferBuffer) {
@@ -36,7 +62,8 @@ TEST_F(DosFiles, LongOutputIsWrittenWholeAcrossTheTransferBuffer) {
     std::string line(30, 'a');
     std::string want;
     uint16_t error = 0;
-    DosFile* f = dos_create_text("long.txt", &error);
+    std::string name;
+    DosFile* f = new_stream(name);
     ASSERT_NE(f, nullptr);
     std::string text;
     for (int i = 0; i < 200; ++i) {
@@ -48,16 +75,15 @@ TEST_F(DosFiles, LongOutputIsWrittenWholeAcrossTheTransferBuffer) {
     EXPECT_TRUE(dos_fprintf(f, &error, "%s|%d\n", text.c_str(), 7));
     want += want.substr(0, want.size()) + "|7\r\n";
     dos_close_all();
-    EXPECT_EQ(dir.read_file("long.txt"), want);
+    EXPECT_EQ(dir.read_file(name), want);
 }
 
 TEST_F(DosFiles, AnExistingFileIsCutToTheNewContents) {
     dir.write_file("$$$.scr", std::string(1000, 'z'));
-    uint16_t error = 0;
-    DosFile* f = dos_create_text("$$$.scr", &error);
-    ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(dos_fprintf(f, &error, "5\n"));
-    dos_close_all();
+    const uint16_t handle = create("$$$.scr");
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(dos_write(handle, "5\r\n", 3), 3);
+    EXPECT_EQ(int21(0x3E00, handle).cflag, 0);
     EXPECT_EQ(dir.read_file("$$$.scr"), "5\r\n");
 }
 
@@ -70,11 +96,10 @@ TEST_F(DosFiles, ALinkPlantedInPlaceOfTheScriptIsReplacedNotFollowed) {
     for (const Case& c : cases) {
         fs::remove(dir.path() / "$$$.scr");
         fs::create_symlink(c.target, dir.path() / "$$$.scr");
-        uint16_t error = 0;
-        DosFile* f = dos_create_text("$$$.scr", &error);
-        ASSERT_NE(f, nullptr) << c.target << ": " << dos_error_text(error);
-        EXPECT_TRUE(dos_fprintf(f, &error, "1\n"));
-        dos_close_all();
+        const uint16_t handle = create("$$$.scr");
+        ASSERT_NE(handle, 0) << c.target;
+        EXPECT_EQ(dos_write(handle, "1\r\n", 3), 3);
+        EXPECT_EQ(int21(0x3E00, handle).cflag, 0);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "$$$.scr"))) << c.target;
         EXPECT_EQ(dir.read_file("$$$.scr"), "1\r\n") << c.target;
         EXPECT_EQ(dir.read_file("victim.txt"), "keep me");
@@ -84,10 +109,10 @@ TEST_F(DosFiles, ALinkPlantedInPlaceOfTheScriptIsReplacedNotFollowed) {
 }
 
 TEST_F(DosFiles, AFullDeviceIsReported) {
+    Regs r = int21_text(0x3D01, "C:\\dev\\full");
+    ASSERT_EQ(r.cflag, 0) << dos_error_text(r.ax);
     uint16_t error = 0;
-    DosFile* f = dos_create_text("C:\\dev\\full", &error);
-    ASSERT_NE(f, nullptr) << dos_error_text(error);
-    EXPECT_FALSE(dos_fprintf(f, &error, "1\n%s\n", "C:\\X"));
+    EXPECT_EQ(dos_write(r.ax, "1\r\nC:\\X\r\n", 7, &error), -1);
     EXPECT_EQ(error, ENOSPC);
     EXPECT_STREQ(dos_error_text(error), "No space left on device");
 }
@@ -104,10 +129,11 @@ TEST_F(DosFiles, AShortWriteIsReportedWithItsReason) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
         if (mkdir("limited", 0755) != 0 && errno != EEXIST) return 101;
         uint16_t error = 0;
-        DosFile* f = dos_create_text("limited\\a.scr", &error);
+        char a[32] = "limited\\", b[32] = "limited\\";
+        DosFile* f = dos_create_new_text(a, sizeof a, &error);
         if (f == nullptr) return 102;
         if (dos_fprintf(f, &error, "%s\n", "C:\\DRAW\\HOUSE") || error != EFBIG) return 1;
-        DosFile* g = dos_create_text("limited\\b.scr", &error);
+        DosFile* g = dos_create_new_text(b, sizeof b, &error);
         if (g == nullptr) return 103;
         Regs r{};
         r.ax = 0x4000;
@@ -119,7 +145,8 @@ TEST_F(DosFiles, AShortWriteIsReportedWithItsReason) {
         if (dos_write(6, "more", 4, &error) != -1 || error != EFBIG) return 3;
         dos_close_all();
         struct stat st;
-        if (stat("limited/a.scr", &st) != 0 || st.st_size != 10) return 4;
+        a[7] = '/';
+        if (stat(a, &st) != 0 || st.st_size != 10) return 4;
         return 0;
     });
     ASSERT_TRUE(result.has_value());
@@ -143,26 +170,27 @@ TEST_F(DosFiles, ADirectoryTheUserCannotWriteRefusesTheScript) {
     std::optional<int> result = run_unprivileged([] {
         if (chdir("locked") != 0) return 100;
         uint16_t error = 0;
-        if (dos_create_text("$$$.scr", &error) != nullptr) return 1;
+        char name[DOS_NEW_NAME_BYTES] = "";
+        if (dos_create_new_text(name, sizeof name, &error) != nullptr) return 1;
         if (std::string(dos_error_text(error)) != "Permission denied") return 2;
         return 0;
     });
     ASSERT_TRUE(result.has_value());
     if (*result == 200) GTEST_SKIP() << "cannot become an unprivileged user here";
     EXPECT_EQ(*result, 0) << "1: made the file, 2: another error";
-    EXPECT_FALSE(fs::exists(dir.path() / "locked/$$$.scr"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "locked"));
 }
 
 TEST_F(DosFiles, HandlesRunOutAndCloseAllGivesThemBack) {
+    std::string name;
+    for (int i = 0; i < 15; ++i) ASSERT_NE(new_stream(name), nullptr) << i;
     uint16_t error = 0;
-    for (int i = 0; i < 15; ++i) {
-        ASSERT_NE(dos_create_text(("f" + std::to_string(i)).c_str(), &error), nullptr) << i;
-    }
-    EXPECT_EQ(dos_create_text("one-more", &error), nullptr);
+    char one_more[DOS_NEW_NAME_BYTES] = "";
+    EXPECT_EQ(dos_create_new_text(one_more, sizeof one_more, &error), nullptr);
     EXPECT_STREQ(dos_error_text(error), "Too many open files");
-    EXPECT_FALSE(fs::exists(dir.path() / "one-more"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 15) << "no file made";
     dos_close_all();
-    EXPECT_NE(dos_create_text("one-more", &error), nullptr);
+    EXPECT_NE(dos_create_new_text(one_more, sizeof one_more, &error), nullptr);
 }
 
 TEST_F(DosFiles, StandardOutputAndErrorGetTheTextAsWritten) {
@@ -178,7 +206,8 @@ TEST_F(DosFiles, StandardOutputAndErrorGetTheTextAsWritten) {
 
 TEST_F(DosFiles, ExitClosesTheFilesAndEndsWithTheCode) {
     uint16_t error = 0;
-    DosFile* f = dos_create_text("$$$.scr", &error);
+    std::string name;
+    DosFile* f = new_stream(name);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(dos_fprintf(f, &error, "7\n"));
     try {
@@ -187,7 +216,7 @@ TEST_F(DosFiles, ExitClosesTheFilesAndEndsWithTheCode) {
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.code, 3);
     }
-    EXPECT_EQ(dir.read_file("$$$.scr"), "7\r\n");
+    EXPECT_EQ(dir.read_file(name), "7\r\n");
     EXPECT_FALSE(dos_fprintf(f, &error, "8\n")) << "the stream is closed";
     EXPECT_EQ(error, EBADF);
 }
@@ -210,4 +239,88 @@ TEST_F(DosFiles, KernelHandlesOpenWriteAndClose) {
     uint16_t error = 0;
     EXPECT_EQ(dos_write(19, "x", 1, &error), -1);
     EXPECT_EQ(error, EBADF);
+}
+
+// Function 5Ah: each new file has a name no file had, in the directory
+// asked for, hidden from listings (and from the host's).
+TEST_F(DosFiles, ANewFileHasANameOfItsOwnThatNoListingShows) {
+    dir.make_dir("Sub");
+    std::string here, again, below;
+    ASSERT_NE(new_stream(here), nullptr);
+    ASSERT_NE(new_stream(again), nullptr);
+    ASSERT_NE(new_stream(below, "sub\\"), nullptr);
+    EXPECT_NE(here, again);
+    EXPECT_LT(here.size(), size_t{DOS_NEW_NAME_BYTES});
+    EXPECT_EQ(here[0], '.');
+    ASSERT_EQ(below.rfind("sub\\", 0), 0u) << below;
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "Sub" / below.substr(4)));
+    EXPECT_EQ(names(search("*.*", 0x17)), std::vector<std::string>{"Sub"});
+    EXPECT_TRUE(search("sub\\*.*", 0x17).empty());
+
+    char too_small[DOS_NEW_NAME_BYTES + 3] = "sub\\";
+    uint16_t error = 0;
+    EXPECT_EQ(dos_create_new_text(too_small, sizeof too_small, &error), nullptr) << "no room for the name";
+    EXPECT_EQ(error, ENAMETOOLONG);
+    char nowhere[32] = "none\\";
+    EXPECT_EQ(dos_create_new_text(nowhere, sizeof nowhere, &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+}
+
+// Function 56h over whatever stands as the new name: replaced in one step,
+// never written through; a directory is refused and the file keeps its name.
+TEST_F(DosFiles, ARenameReplacesWhatStandsThereAndNeverWritesThroughIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        bool replaced;
+    } cases[] = {
+        {"nothing", [](const fs::path&) {}, true},
+        {"an older script", [](const fs::path& p) { std::ofstream(p) << std::string(1000, 'x'); }, true},
+        {"a hard link to a drawing", [](const fs::path& p) { fs::create_hard_link("drawing.dwg", p); }, true},
+        {"a link to a drawing", [](const fs::path& p) { fs::create_symlink("drawing.dwg", p); }, true},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nothing-here", p); }, true},
+        {"a link to a directory", [](const fs::path& p) { fs::create_symlink("keep", p); }, true},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        here.write_file("drawing.dwg", "drawing");
+        here.make_dir("keep");
+        c.plant(here.path() / "$$$.scr");
+        std::string name;
+        DosFile* f = new_stream(name);
+        ASSERT_NE(f, nullptr);
+        uint16_t error = 0;
+        ASSERT_TRUE(dos_fprintf(f, &error, "1\n"));
+        ASSERT_TRUE(dos_close(f, &error));
+        EXPECT_EQ(dos_rename(name.c_str(), "$$$.scr", &error), c.replaced) << dos_error_text(error);
+        const fs::path script = here.path() / "$$$.scr";
+        if (c.replaced) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(script)));
+            EXPECT_EQ(fs::hard_link_count(script), 1u);
+            EXPECT_EQ(here.read_file("$$$.scr"), "1\r\n");
+            EXPECT_FALSE(fs::exists(here.path() / name));
+        } else {
+            EXPECT_EQ(error, EISDIR);
+            EXPECT_TRUE(fs::is_empty(script));
+            EXPECT_EQ(here.read_file(name), "1\r\n") << "the file keeps its name";
+        }
+        EXPECT_EQ(here.read_file("drawing.dwg"), "drawing");
+        EXPECT_TRUE(fs::is_empty(here.path() / "keep"));
+        EXPECT_FALSE(fs::exists(here.path() / "nothing-here"));
+    }
+}
+
+TEST_F(DosFiles, ADeleteRemovesAFileAndNothingElse) {
+    dir.write_file("Gone.Txt", "x");
+    dir.make_dir("sub");
+    uint16_t error = 0;
+    EXPECT_TRUE(dos_delete("GONE.TXT", &error));
+    EXPECT_FALSE(fs::exists(dir.path() / "Gone.Txt"));
+    EXPECT_FALSE(dos_delete("gone.txt", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(dos_delete("sub", &error));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
 }

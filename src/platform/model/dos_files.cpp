@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "platform/model/dos_paths.h"
@@ -17,6 +19,13 @@ Handles::~Handles() {
     for (int fd : fds_) {
         if (fd >= 0) ::close(fd);
     }
+}
+
+bool Handles::handle_free() const {
+    for (uint16_t h = kFirstFileHandle; h < kHandleCount; ++h) {
+        if (fds_[h] < 0) return true;
+    }
+    return false;
 }
 
 int Handles::take_handle(int fd, uint16_t& handle) {
@@ -45,6 +54,29 @@ int Handles::create(const char* dos_name, uint16_t& handle) {
     }
     if (fd < 0) return errno;
     return take_handle(fd, handle);
+}
+
+int Handles::create_new(const char* dos_dir, std::string& name, uint16_t& handle) {
+    std::string path;
+    if (*dos_dir != '\0') {
+        int err = dos::paths::to_host(dos_dir, dos::paths::Last::folded, path);
+        if (err != 0) return err;
+        if (path.back() != '/') path += '/';
+    }
+    // Checked first: a file made without a handle to give would be left behind.
+    if (!handle_free()) return EMFILE;
+    static constexpr char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<size_t> any(0, sizeof kChars - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = ".$$$";
+        while (name.size() < 10) name += kChars[any(pick)];
+        // O_EXCL: never a file that stood there before, nor a link's target.
+        int fd = ::open((path + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return take_handle(fd, handle);
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
 }
 
 int Handles::open(const char* dos_name, uint8_t access, uint16_t& handle) {
@@ -80,6 +112,21 @@ int Handles::write(uint16_t handle, const void* bytes, size_t count, size_t& wri
         written += static_cast<size_t>(n);
     }
     return 0;
+}
+
+int rename_file(const char* dos_from, const char* dos_to) {
+    std::string from, to;
+    int err = dos::paths::to_host(dos_from, dos::paths::Last::folded, from);
+    if (err == 0) err = dos::paths::to_host(dos_to, dos::paths::Last::exact, to);
+    if (err != 0) return err;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int delete_file(const char* dos_name) {
+    std::string path;
+    int err = dos::paths::to_host(dos_name, dos::paths::Last::folded, path);
+    if (err != 0) return err;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace dos::files

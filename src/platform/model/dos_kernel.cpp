@@ -116,6 +116,10 @@ void DosKernel::int21(Regs& r) {
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x40:
             return write(r);
+        case 0x41:  // delete
+            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            err = dos::files::delete_file(name.c_str());
+            return err != 0 ? fail(r, err) : succeed(r);
         case 0x47: {  // current directory of a drive (DL: 0 the current one, 3 C:)
             if (reg_lo(r.dx) != 0 && reg_lo(r.dx) != kDriveC + 1) return fail(r, ENODEV);
             err = dos::paths::current_dir(s_->start, name);
@@ -132,6 +136,16 @@ void DosKernel::int21(Regs& r) {
             return find(r, true);
         case 0x4F:
             return find(r, false);
+        case 0x56: {  // rename: DS:DX the file, ES:DI its new name
+            std::string to;
+            if (!read_text(m_, r.ds, r.dx, kMaxPath, name) || !read_text(m_, r.es, r.di, kMaxPath, to)) {
+                return fail(r, ENAMETOOLONG);
+            }
+            err = dos::files::rename_file(name.c_str(), to.c_str());
+            return err != 0 ? fail(r, err) : succeed(r);
+        }
+        case 0x5A:
+            return create_new(r);
         default:
             return fail(r, ENOSYS);
     }
@@ -166,6 +180,22 @@ void DosKernel::write(Regs& r) {
         if (err != 0) return fail(r, err);
     }
     r.ax = static_cast<uint16_t>(written);
+    succeed(r);
+}
+
+// Function 5Ah: DS:DX a directory (empty, or ending in "\") with room for
+// 13 bytes more, where the new file's name is added.  The attribute in CX
+// makes no difference here: the name itself hides the file from listings.
+void DosKernel::create_new(Regs& r) {
+    std::string path;
+    if (!read_text(m_, r.ds, r.dx, kMaxPath, path)) return fail(r, ENAMETOOLONG);
+    std::string name;
+    uint16_t handle = 0;
+    int err = s_->handles.create_new(path.c_str(), name, handle);
+    if (err != 0) return fail(r, err);
+    path += name;
+    std::memcpy(m_.at(r.ds, r.dx), path.c_str(), path.size() + 1);
+    r.ax = handle;
     succeed(r);
 }
 

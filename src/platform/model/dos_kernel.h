@@ -41,6 +41,7 @@ private:
     struct State;
     void find(Regs& r, bool first);
     void write(Regs& r);
+    void create_new(Regs& r);
     void exec(Regs& r);
     Machine& m_;
     State* s_;
