@@ -24,6 +24,7 @@ std::string dos_text(const std::filesystem::path& host) {
 
 TEST(StartUp, RefusedBeforeTheTerminalIsTouched) {
     ScratchDir dir;
+    ASSERT_LT(dir.path().string().size(), 120u) << "the scratch directory's path is too long";
     const std::string too_long(125 - dir.path().string().size(), 'L');  // a text of 128 characters
     const struct {
         std::string name;

@@ -47,6 +47,7 @@ std::string refusal(const std::string& dir, const std::string& reason, const cha
 TEST(StartDir, RefusedWithTheDirectoryAndTheReason) {
     TempDir dir;
     const std::string at = dir.path().string();
+    ASSERT_LT(at.size(), 120u) << "the temporary directory's path is too long";
     const std::string longest(124 - at.size(), 'L');  // its text, "C:" and the path, is 127 characters
     dir.make_dir(longest);
     dir.make_dir(longest + "x");
