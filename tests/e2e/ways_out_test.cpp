@@ -213,6 +213,13 @@ bool chooser_up(const VtermScreen& t) {
 }
 
 const std::string kDown = "\x1bOB";
+const std::string kEnterAlternateScreen = "\x1b[?1049h";
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 void run_way_out(const WayOut& w) {
     Scene scene(w.obstacle);
@@ -238,6 +245,10 @@ void run_way_out(const WayOut& w) {
     EXPECT_EQ(describe_status(s.wait_exit()), w.status) << s.screen().picture();
     expect_terminal_as_before(s, modes);
     expect_lines(s.screen(), w.lines);
+    // Entered at the start and on a resume, never once the screen has been
+    // given back: a launch that fails shows its error on the user's screen
+    // without the program's flashing up again.
+    EXPECT_EQ(occurrences(s.output(), kEnterAlternateScreen), w.suspend ? 2u : 1u);
     EXPECT_EQ(fs::exists(scene.record), w.launched);
     if (w.launched) {
         std::ifstream in(scene.record);

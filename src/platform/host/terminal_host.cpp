@@ -110,12 +110,12 @@ public:
         std::exit(code);
     }
 
+    // The terminal stays given back when the launch fails: the error is
+    // written on the user's own screen, as the end's message.
     int exec(Machine& m, const char* path, const char* const* args) override {
         leave(m);
         ::execv(path, const_cast<char* const*>(args));
-        const int err = errno;
-        start();
-        return err;
+        return errno;
     }
 
     void speaker_on(Machine&) override { refresher_.ring_bell(); }
@@ -141,9 +141,12 @@ private:
     // the terminal put back, and the program's messages written where the
     // user will read them.
     void leave(Machine& m) {
-        take_events();
-        refresher_.refresh(m, monotonic_ns());
-        term_restore();
+        if (!given_back_) {
+            take_events();
+            refresher_.refresh(m, monotonic_ns());
+            term_restore();
+            given_back_ = true;
+        }
         for (const Message& msg : messages_) write_fully(msg.handle, msg.bytes.data(), msg.bytes.size());
         messages_.clear();
     }
@@ -153,6 +156,7 @@ private:
     bool clock_read_ = true;  // the program read a clock since its last poll's wait
     bool keyboard_polled_ = false;
     std::vector<Message> messages_;
+    bool given_back_ = false;  // the terminal is the user's again, for good
 };
 
 }  // namespace
