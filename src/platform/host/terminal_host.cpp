@@ -11,6 +11,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/inheritance.h"
 #include "platform/host/input_pump.h"
 #include "platform/host/refresher.h"
 #include "platform/host/start_dir.h"
@@ -114,6 +115,7 @@ public:
     // written on the user's own screen, as the end's message.
     int exec(Machine& m, const char* path, const char* const* args) override {
         leave(m);
+        const SignalsAsGiven as_given;
         ::execv(path, const_cast<char* const*>(args));
         return errno;
     }
