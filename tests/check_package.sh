@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian package as `cpack` makes it: lintian finds no error and no
+# warning in it, and the program, its manual page, its changelog and the
+# package itself all carry the one version.
+# Usage: check_package.sh BUILD_DIR CPACK
+set -euo pipefail
+build=$1
+cpack=$2
+out=$build/package-check
+rm -rf "$out"
+mkdir -p "$out"
+if ! log=$("$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake" 2>&1); then
+    echo "$log" >&2
+    exit 1
+fi
+debs=("$out"/marlgate_*.deb)
+deb=${debs[0]}
+
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2> >(grep -v 'root privileges' >&2)
+
+version=$(dpkg-deb -f "$deb" Version)
+file_in_package() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$1"; }
+status=0
+expect() {
+    if [ "$2" != "$3" ]; then
+        echo "$1: '$2', expected '$3'" >&2
+        status=1
+    fi
+}
+expect "marlgate --version" "$(file_in_package usr/bin/marlgate >"$out/marlgate" && chmod +x "$out/marlgate" && "$out/marlgate" --version)" "marlgate $version"
+expect "the manual page's title line" "$(file_in_package usr/share/man/man1/marlgate.1.gz | zcat | sed -n 's/^\.TH .*"MarlGate \([^"]*\)".*/\1/p')" "$version"
+expect "the changelog's latest entry" "$(file_in_package usr/share/doc/marlgate/changelog.gz | zcat | sed -n '1s/^marlgate (\([^)]*\)).*/\1/p')" "$version"
+exit $status
