@@ -12,6 +12,9 @@
 namespace {
 
 constexpr uint64_t kRefreshNs = 1'000'000'000 / 60;
+// Longer than the longest highlight move (two bars of 35 cells, a line
+// time each: 4.5 ms).
+constexpr uint64_t kFirstFrameNs = 6 * kMs;
 // The screen is looked at for changes at most this often.
 constexpr uint64_t kLookNs = 1 * kMs;
 // How far the machine may run ahead of the clock before it is made to wait.
@@ -86,10 +89,12 @@ void Refresher::refresh_idle(Machine& m, uint64_t now) {
 
 // At most ~60 refreshes a second, and only one that sent something counts.
 // While the program draws, the screen goes out a frame after the last
-// refresh, or a frame after the drawing began when it begins after a quiet
-// spell: a change that takes a few milliseconds (a highlight moved cell by
-// cell with the retrace waits) then goes out whole, in one piece, when the
-// program next waits for the user.
+// refresh, or, when the drawing begins after a quiet spell, once it has
+// gone on for longer than a highlight move takes: a move (a few
+// milliseconds, cell by cell with the retrace waits) then goes out whole,
+// in one piece, when the program next waits for the user, and the first
+// sight of a longer drawing (the dissolve after Esc) comes soon after the
+// key that began it.
 void Refresher::refresh_if_due(Machine& m, uint64_t now) {
     if (now - last_look_ns_ < kLookNs) return;
     last_look_ns_ = now;
@@ -97,7 +102,7 @@ void Refresher::refresh_if_due(Machine& m, uint64_t now) {
         drawing_ = false;
     } else if (!drawing_) {
         drawing_ = true;
-        if (now - last_refresh_ns_ >= kRefreshNs) frame_due_ns_ = now + kRefreshNs;
+        if (now - last_refresh_ns_ >= kRefreshNs) frame_due_ns_ = now + kFirstFrameNs;
     }
     if (now - last_refresh_ns_ < kRefreshNs || now < frame_due_ns_) return;
     refresh(m, now);
