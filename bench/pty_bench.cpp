@@ -101,13 +101,14 @@ ProcessCost process_cost(pid_t pid) {
 
 class Run {
 public:
-    Run(const Contender& c, const TerminalKind& kind) {
+    Run(const Contender& c, const TerminalKind& kind, const std::string& cwd = "") {
         winsize ws{};
         ws.ws_row = 25;
         ws.ws_col = 80;
         start_ = Clock::now();
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
             setenv("TERM", kind.term, 1);
             if (kind.colorterm != nullptr) {
                 setenv("COLORTERM", kind.colorterm, 1);
@@ -122,8 +123,10 @@ public:
         }
     }
     ~Run() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
         close(master_);
     }
     Run(const Run&) = delete;
@@ -152,6 +155,74 @@ public:
 
     void send(const std::string& s) { [[maybe_unused]] ssize_t n = write(master_, s.data(), s.size()); }
 
+    // Sends `keys` and reads the answer until quiet for `quiet_ms`: the
+    // time to its first byte (-1 when none came), and to its last.
+    double answer(const std::string& keys, int quiet_ms, double* last_ms = nullptr) {
+        const auto sent = Clock::now();
+        send(keys);
+        double first = -1;
+        Clock::time_point last = sent;
+        for (;;) {
+            pollfd pfd{master_, POLLIN, 0};
+            if (poll(&pfd, 1, quiet_ms) <= 0) break;
+            char buf[65536];
+            if (read(master_, buf, sizeof buf) <= 0) break;
+            last = Clock::now();
+            if (first < 0) first = ms_between(sent, last);
+        }
+        if (last_ms != nullptr) *last_ms = ms_between(sent, last);
+        return first;
+    }
+
+    // Reads the terminal until the program ends: milliseconds from `from`,
+    // or -1 at the deadline.
+    double wait_exit(Clock::time_point from, int deadline_ms) {
+        const auto until = Clock::now() + std::chrono::milliseconds(deadline_ms);
+        while (Clock::now() < until) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return ms_between(from, Clock::now());
+            }
+            pollfd pfd{master_, POLLIN, 0};
+            if (poll(&pfd, 1, 1) > 0) {
+                char buf[65536];
+                [[maybe_unused]] ssize_t n = read(master_, buf, sizeof buf);
+            }
+        }
+        return -1;
+    }
+
+    // Pastes `bytes` as fast as the terminal takes them, for at most
+    // `limit_s` seconds, reading the program's output all the while: the
+    // bytes taken, and the most the program's resident memory grew (KiB).
+    size_t paste(const std::string& bytes, int limit_s, long& rss_growth_kib) {
+        const int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        const long rss_before = rss_kib();
+        rss_growth_kib = 0;
+        size_t sent = 0;
+        const auto until = Clock::now() + std::chrono::seconds(limit_s);
+        int polls = 0;
+        while (sent < bytes.size() && Clock::now() < until) {
+            pollfd pfd[1] = {{master_, POLLIN | POLLOUT, 0}};
+            poll(pfd, 1, 10);
+            if ((pfd[0].revents & POLLIN) != 0) {
+                char buf[65536];
+                [[maybe_unused]] ssize_t n = read(master_, buf, sizeof buf);
+            }
+            if ((pfd[0].revents & POLLOUT) != 0) {
+                const ssize_t n = write(master_, bytes.data() + sent, std::min<size_t>(bytes.size() - sent, 65536));
+                if (n > 0) sent += static_cast<size_t>(n);
+            }
+            if (++polls % 64 == 0) rss_growth_kib = std::max(rss_growth_kib, rss_kib() - rss_before);
+        }
+        rss_growth_kib = std::max(rss_growth_kib, rss_kib() - rss_before);
+        fcntl(master_, F_SETFL, flags);
+        return sent;
+    }
+
+    long rss_kib() const { return field_after(slurp("/proc/" + std::to_string(pid_) + "/status"), "VmRSS:"); }
+
     pid_t pid() const { return pid_; }
     Clock::time_point start() const { return start_; }
     double first_byte_ms() const { return got_first_ ? ms_between(start_, first_byte_) : -1; }
@@ -168,6 +239,8 @@ struct Settings {
     int runs = 5;
     int idle_s = 5;
     int moves = 20;
+    int paste_mb = 50;
+    int paste_s = 120;  // the longest a paste is given
 };
 
 template <typename T>
@@ -302,24 +375,199 @@ Result measure_idle_floor(const TerminalKind& kind, const Settings& settings) {
     return r;
 }
 
+// What MarlGate's own screens cost and how soon they answer: idle in the
+// drawing chooser and in the field editor (beside the menu's, above), the
+// time to the first byte of the answer to a key in the menu, the chooser
+// and the field editor, tick delays on the real clock, and bursts of input.
+struct ScreenResult {
+    double chooser_idle_switches = -1, chooser_idle_cpu_ms = -1;
+    double field_idle_switches = -1, field_idle_cpu_ms = -1;
+    double menu_down_ms = -1, menu_esc_ms = -1;
+    double chooser_down_ms = -1, chooser_esc_ms = -1;
+    double field_key_ms = -1, field_esc_ms = -1;
+    double notice_ms = -1, tone_ms = -1;
+    double burst_exit_ms = -1;
+    double paste_mb = -1, paste_rss_growth_kib = -1;
+};
+
+// A directory of drawings for the chooser, removed at the end.
+class DrawingDir {
+public:
+    DrawingDir() {
+        char name[] = "/tmp/pty_bench.XXXXXX";
+        path_ = mkdtemp(name);
+        for (int i = 0; i < 40; ++i) std::ofstream(path_ + "/DRAW" + std::to_string(10 + i) + ".DWG") << "x";
+    }
+    ~DrawingDir() { [[maybe_unused]] int rc = std::system(("rm -rf '" + path_ + "'").c_str()); }
+    DrawingDir(const DrawingDir&) = delete;
+    DrawingDir& operator=(const DrawingDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+constexpr const char* kDown = "\x1bOB";
+constexpr const char* kUp = "\x1bOA";
+
+ScreenResult measure_screens(const std::string& marlgate, const std::string& demo, const TerminalKind& kind,
+                             const Settings& settings, const DrawingDir& drawings) {
+    ScreenResult r;
+    Result idle;
+    {
+        Run run(Contender{"marlgate", {marlgate}}, kind, drawings.path());
+        Clock::time_point last = run.start();
+        run.read_until_quiet(300, last);
+        r.menu_down_ms = run.answer(kDown, 100);
+        run.answer(kUp, 100);
+        // Edit an existing drawing: the chooser.
+        run.answer(std::string(kDown) + kDown + "\r", 300);
+        r.chooser_down_ms = run.answer(kDown, 100);
+        measure_idle(run, last, settings, idle);
+        r.chooser_idle_switches = idle.idle_switches;
+        r.chooser_idle_cpu_ms = idle.idle_cpu_ms;
+        r.chooser_esc_ms = run.answer("\x1b", 300);
+        r.menu_esc_ms = run.answer("\x1b", 300);
+        run.wait_exit(Clock::now(), 5000);
+    }
+    {
+        Run run(Contender{"marlgate", {marlgate}}, kind);
+        Clock::time_point last = run.start();
+        run.read_until_quiet(300, last);
+        const auto sent = Clock::now();
+        run.send(std::string(1000, 'x') + "\x1b");
+        r.burst_exit_ms = run.wait_exit(sent, 60000);
+    }
+    if (!demo.empty()) {
+        Run run(Contender{"demo", {demo}}, kind);
+        Clock::time_point last = run.start();
+        run.read_until_quiet(300, last);
+        run.answer("\x1bOS", 2500, &r.notice_ms);  // F4: the notice box, 30 ticks
+        run.answer("\x1b[15~", 2500, &r.tone_ms);  // F5: a tone of 18 ticks, then a line in the log
+        run.answer("\x1bOP", 100);                 // F1: the field editor
+        r.field_key_ms = run.answer("a", 100);
+        measure_idle(run, last, settings, idle);
+        r.field_idle_switches = idle.idle_switches;
+        r.field_idle_cpu_ms = idle.idle_cpu_ms;
+        r.field_esc_ms = run.answer("\x1b", 300);
+    }
+    return r;
+}
+
+// A long paste into the menu, once: what it took and what it cost in memory.
+void measure_paste(const std::string& marlgate, const TerminalKind& kind, const Settings& settings, ScreenResult& r) {
+    Run run(Contender{"marlgate", {marlgate}}, kind);
+    Clock::time_point last = run.start();
+    run.read_until_quiet(300, last);
+    long growth = 0;
+    const std::string paste(static_cast<size_t>(settings.paste_mb) << 20, 'x');
+    r.paste_mb = static_cast<double>(run.paste(paste, settings.paste_s, growth)) / (1 << 20);
+    r.paste_rss_growth_kib = static_cast<double>(growth);
+}
+
+ScreenResult screen_medians(const std::vector<ScreenResult>& runs) {
+    ScreenResult m;
+    for (double ScreenResult::*f : {
+             &ScreenResult::chooser_idle_switches,
+             &ScreenResult::chooser_idle_cpu_ms,
+             &ScreenResult::field_idle_switches,
+             &ScreenResult::field_idle_cpu_ms,
+             &ScreenResult::menu_down_ms,
+             &ScreenResult::menu_esc_ms,
+             &ScreenResult::chooser_down_ms,
+             &ScreenResult::chooser_esc_ms,
+             &ScreenResult::field_key_ms,
+             &ScreenResult::field_esc_ms,
+             &ScreenResult::notice_ms,
+             &ScreenResult::tone_ms,
+             &ScreenResult::burst_exit_ms,
+         }) {
+        std::vector<double> v;
+        for (const ScreenResult& r : runs) v.push_back(r.*f);
+        m.*f = median(v);
+    }
+    return m;
+}
+
+// The screens' figures for a terminal: the medians of several runs, and one paste.
+ScreenResult screens(const std::string& marlgate, const std::string& demo, const TerminalKind& kind,
+                     const Settings& settings, const DrawingDir& drawings) {
+    std::vector<ScreenResult> runs;
+    for (int n = 0; n < settings.runs; ++n) {
+        std::fprintf(stderr, "%s: marlgate's screens, run %d of %d\n", kind.term, n + 1, settings.runs);
+        runs.push_back(measure_screens(marlgate, demo, kind, settings, drawings));
+    }
+    ScreenResult r = screen_medians(runs);
+    if (settings.paste_mb > 0) {
+        std::fprintf(stderr, "%s: a paste of %d MB\n", kind.term, settings.paste_mb);
+        measure_paste(marlgate, kind, settings, r);
+    }
+    return r;
+}
+
+void print_screens(const TerminalKind& kind, const ScreenResult& r, const Settings& settings) {
+    const std::string idle = std::to_string(settings.idle_s) + " idle s";
+    auto row = [](const std::string& label, double value, const char* fmt) {
+        std::printf("%-52s", label.c_str());
+        if (value < 0) {
+            std::printf("%12s\n", "-");
+        } else {
+            std::printf(fmt, value);
+            std::printf("\n");
+        }
+    };
+    std::printf("\nMarlGate's own screens, %s, median of %d runs (the paste once)\n", kind.label, settings.runs);
+    row("chooser: context switches over " + idle, r.chooser_idle_switches, "%12.0f");
+    row("chooser: CPU over " + idle + " (ms)", r.chooser_idle_cpu_ms, "%12.3f");
+    row("field editor: context switches over " + idle, r.field_idle_switches, "%12.0f");
+    row("field editor: CPU over " + idle + " (ms)", r.field_idle_cpu_ms, "%12.3f");
+    row("menu: Down, first byte of the answer (ms)", r.menu_down_ms, "%12.2f");
+    row("menu: Esc, first byte of the dissolve (ms)", r.menu_esc_ms, "%12.2f");
+    row("chooser: Down, first byte (ms)", r.chooser_down_ms, "%12.2f");
+    row("chooser: Esc, first byte of the menu (ms)", r.chooser_esc_ms, "%12.2f");
+    row("field editor: a letter, first byte (ms)", r.field_key_ms, "%12.2f");
+    row("field editor: Esc, first byte (ms)", r.field_esc_ms, "%12.2f");
+    row("notice box (30 ticks), F4 to its last byte (ms)", r.notice_ms, "%12.1f");
+    row("tone of 18 ticks, F5 to the line after it (ms)", r.tone_ms, "%12.1f");
+    row("1000 ignored keys then Esc, to the exit (ms)", r.burst_exit_ms, "%12.1f");
+    row("paste of " + std::to_string(settings.paste_mb) + " MB: MB taken in " + std::to_string(settings.paste_s) + " s",
+        r.paste_mb, "%12.1f");
+    row("paste: resident memory growth (KiB)", r.paste_rss_growth_kib, "%12.0f");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings settings;
     std::string marlgate = MARLGATE_BINARY;
+    std::string demo = EXTRAS_DEMO_BINARY;
+    bool screens_only = false;  // MarlGate's own screens only, without dialog and whiptail
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--poll-loop") return poll_loop();
+        if (a == "--screens") {
+            screens_only = true;
+            continue;
+        }
         if (a == "--runs" && i + 1 < argc) {
             settings.runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--idle" && i + 1 < argc) {
             settings.idle_s = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--moves" && i + 1 < argc) {
             settings.moves = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--paste-mb" && i + 1 < argc) {
+            settings.paste_mb = std::max(0, std::atoi(argv[++i]));
+        } else if (a == "--paste-s" && i + 1 < argc) {
+            settings.paste_s = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--demo" && i + 1 < argc) {
+            demo = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
             marlgate = a;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--idle SECONDS] [--moves N] [marlgate]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--runs N] [--idle SECONDS] [--moves N] [--paste-mb N] [--paste-s SECONDS] "
+                         "[--demo PATH] [marlgate]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -332,7 +580,12 @@ int main(int argc, char** argv) {
         {"16 colours (TERM=xterm, COLORTERM unset)", "xterm", nullptr},
         {"24-bit colour (TERM=xterm-256color, COLORTERM=truecolor)", "xterm-256color", "truecolor"},
     };
+    const DrawingDir drawings;
     for (const TerminalKind& kind : kinds) {
+        if (screens_only) {
+            print_screens(kind, screens(marlgate, demo, kind, settings, drawings), settings);
+            continue;
+        }
         // The programs take turns, so that a slow spell of the machine
         // falls on all of them alike.
         std::vector<std::vector<Result>> runs(contenders.size());
@@ -349,6 +602,7 @@ int main(int argc, char** argv) {
         const Result floor = measure_idle_floor(kind, settings);
         std::printf("%-40s%.2f ms CPU, %.0f context switches, %.1f us a wake-up\n", "floor: a bare 100 ms poll(2) loop",
                     floor.idle_cpu_ms, floor.idle_switches, floor.idle_cpu_us_per_wake);
+        print_screens(kind, screens(marlgate, demo, kind, settings, drawings), settings);
         std::fflush(stdout);
     }
     return 0;

@@ -1,11 +1,14 @@
 // A look at the toolkit's further facilities on the real terminal: a log
 // window filled by the formatted print and kept by the region scroll, the
-// field editor and the drive chooser.  Not part of the launcher's flow.
+// field editor, the drive chooser, the notice box and a timed tone.  Not
+// part of the launcher's flow.
 //
 //   F1 edit the name field    F2 choose a drive    Up/Down scroll the log
-//   F3 print a line with tabs and backspaces       Esc end
+//   F3 print a line with tabs and backspaces       F4 the notice box
+//   F5 a tone of 18 ticks     Esc end
 #include "chooser/drive_chooser.h"
 #include "input/poll.h"
+#include "input/tone.h"
 #include "platform/dos.h"
 #include "platform/host/terminal_host.h"
 #include "platform/pc.h"
@@ -44,7 +47,8 @@ void log_line(const char* text) {
 
 void show_help() {
     scr_fill(24, 1, 1, 80, 0x70, ' ');
-    scr_write_centred(24, 1, 80, 0x70, "F1 edit name  F2 drive  F3 tabs  \x18/\x19 scroll  Esc end");
+    scr_write_centred(24, 1, 80, 0x70,
+                      "F1 edit name  F2 drive  F3 tabs  F4 notice  F5 tone  \x18/\x19 scroll  Esc end");
     scr_write(FIELD_ROW, 4, 0x17, "Name:");
     scr_fill(FIELD_ROW, FIELD_COL, 1, FIELD_WIDTH, 0x70, ' ');
     scr_write(FIELD_ROW, FIELD_COL, 0x70, name);
@@ -94,6 +98,13 @@ void demo() {
                 break;
             case 0x3D:
                 win_print_at(static_cast<int16_t>(LOG_ROW + LOG_LINES), LOG_COL + 1, LOG_ATTR, "a\tb\tc  wrongX\bng");
+                break;
+            case 0x3E:
+                win_notice();
+                break;
+            case 0x3F:
+                tone_click(440, 18);
+                log_line("a tone of 18 ticks");
                 break;
             case 0x48:
                 win_scroll(1, LOG_LINES, 1);
