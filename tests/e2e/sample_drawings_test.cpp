@@ -30,8 +30,10 @@ struct SampleScene {
     }
 };
 
-// The 8.3 names only, whatever their case; no dot file, no long name, no other extension.
-TEST(SampleDrawings, ListsTheDrawingsAndTheSubdirectory) {
+// The 8.3 names only, whatever their case (no dot file, no long name, no
+// other extension); a drawing chosen in the subdirectory; the stand-in
+// started in the start-up directory, where the task script names it in full.
+TEST(SampleDrawings, TheWholeJobFromMenuToTheStandIn) {
     SampleScene scene;
     PtySession s(scene.options());
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
@@ -40,20 +42,7 @@ TEST(SampleDrawings, ListsTheDrawingsAndTheSubdirectory) {
         s, chooser_picture(kEdit, {"garage.dwg", "HOUSE.DWG", "OLD.DWG", "PLAN.DWG", "SECT-B.DWG"}, 0)));
     s.send(std::string(kDown) + kDown + "\r");
     ASSERT_TRUE(wait_for_picture(s, chooser_picture(kEdit, {"SHED.DWG"}, 0)));
-    s.send("\x1b");
-    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-    s.send("\x1b");
-    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
-}
-
-TEST(SampleDrawings, TheStandInShowsItsArgumentsDirectoryAndTaskScript) {
-    SampleScene scene;
-    PtySession s(scene.options());
-    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-    s.send(std::string(kDown) + kDown + "\r");
-    ASSERT_TRUE(wait_for_picture(
-        s, chooser_picture(kEdit, {"garage.dwg", "HOUSE.DWG", "OLD.DWG", "PLAN.DWG", "SECT-B.DWG"}, 0)));
-    s.send(std::string(kDown) + "\r");
+    s.send("\r");
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return row_starting_with(t, "press Enter") != 0; }))
         << s.screen().picture();
 
@@ -64,7 +53,7 @@ TEST(SampleDrawings, TheStandInShowsItsArgumentsDirectoryAndTaskScript) {
     }
     const VtermScreen& t = s.screen();
     const std::string lines[] = {"  arguments: x $$$", "  directory: " + here,
-                                 "  task script $$$.scr:", "    2  (CR LF)", "    " + dos + "\\HOUSE  (CR LF)"};
+                                 "  task script $$$.scr:", "    2  (CR LF)", "    " + dos + "\\OLD.DWG\\SHED  (CR LF)"};
     for (const std::string& line : lines) EXPECT_NE(row_starting_with(t, line), 0) << line << "\n" << t.picture();
     EXPECT_TRUE(terminal_given_back(t));
     s.send("\r");
