@@ -2,8 +2,11 @@
 # of the sample drawings (or in DIR=path); `make install` installs it (PREFIX,
 # DESTDIR); `make test` builds and runs every test; `make test-sanitize`
 # builds and runs them again with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer.  `make dos` builds MarlGate for MS-DOS
+# (build-dos/MARLGATE.COM and MARLGATE.EXE); `make dos-run` starts it in
+# DOSBox with the current directory (or DIR=path) as drive C:.
 BUILD ?= build
+DOS_BUILD ?= build-dos
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -14,7 +17,7 @@ DIR ?=
 # cmake --build runs make below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run install test test-sanitize deps test-deps clean
+.PHONY: all build run install test test-sanitize deps test-deps dos dos-run clean
 
 all: build
 
@@ -53,5 +56,14 @@ test-sanitize: test-deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The same program sources, compiled for a 386 or later in real mode.
+dos:
+	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD)
+
+# MarlGate from drive D: (the DOS build), run in C:.
+dos-run: dos
+	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(CURDIR)))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
+	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate'
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD)

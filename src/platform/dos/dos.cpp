@@ -1,0 +1,344 @@
+// The program's run-time on MS-DOS itself: INT 21h with the texts where
+// they are, in the program's own segment.
+#include "platform/dos.h"
+
+#include <cstring>
+
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/format_sink.h"
+#include "platform/pc.h"
+
+struct DosFile {
+    uint16_t handle;
+    bool open;
+};
+
+namespace {
+
+constexpr uint16_t MAX_PATH_TEXT = 127;
+constexpr uint16_t MAX_WRITE = 0x7FFF;
+constexpr uint16_t ENV_SEGMENT = 0x2C;  // in the program segment prefix
+
+constexpr uint16_t ATTR_HIDDEN = 0x02;
+
+DosFile files[15];
+
+DosFile* free_slot() {
+    for (DosFile& f : files) {
+        if (!f.open) return &f;
+    }
+    return nullptr;
+}
+
+// A failed call: its error number into *error (when given); false.
+bool failed(uint16_t reason, uint16_t* error) {
+    if (error != nullptr) *error = reason;
+    return false;
+}
+
+uint16_t own_segment() {
+    uint16_t ds;
+    asm("movw %%ds, %0" : "=r"(ds));
+    return ds;
+}
+
+uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    r.ds = r.es = own_segment();
+    int86(0x21, r, r);
+    return r;
+}
+
+// Function 40h until every byte is out; returns the count written, the
+// reason in `error` when short.
+uint16_t write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
+    uint16_t done = 0;
+    while (done < count) {
+        const Regs r = call(0x4000, handle, static_cast<uint16_t>(count - done), near(bytes + done));
+        if (r.cflag != 0) {
+            error = r.ax;
+            break;
+        }
+        if (r.ax == 0) {
+            error = DOS_DISK_FULL;
+            break;
+        }
+        done = static_cast<uint16_t>(done + r.ax);
+    }
+    return done;
+}
+
+// Formatted output to a handle through a small buffer; in text mode "\n"
+// goes out as CR LF.  After a failure nothing more is written.
+class HandleSink final : public FormatSink {
+public:
+    HandleSink(uint16_t handle, bool text_mode) : handle_(handle), text_mode_(text_mode) {}
+
+    void put(char c) override {
+        if (text_mode_ && c == '\n') add('\r');
+        add(c);
+    }
+
+    bool finish(uint16_t* error) {
+        flush();
+        if (failed_ && error != nullptr) *error = error_;
+        return !failed_;
+    }
+
+private:
+    void add(char c) {
+        if (used_ == sizeof buffer_) flush();
+        buffer_[used_++] = static_cast<uint8_t>(c);
+    }
+
+    void flush() {
+        if (!failed_ && used_ > 0 && write_all(handle_, buffer_, used_, error_) < used_) failed_ = true;
+        used_ = 0;
+    }
+
+    uint16_t handle_;
+    bool text_mode_;
+    bool failed_ = false;
+    uint16_t error_ = 0;
+    uint16_t used_ = 0;
+    uint8_t buffer_[128];
+};
+
+// Function 43h: true when `path` names a file (not a directory).
+bool is_file(const char* path) {
+    const Regs r = call(0x4300, 0, 0, near(path));
+    return r.cflag == 0 && (r.cx & 0x10) == 0;
+}
+
+// The value of PATH in the environment block, copied into `out` (empty
+// when there is none).
+void path_setting(char* out, uint16_t size) {
+    out[0] = '\0';
+    const uint16_t env = peekw(own_segment(), ENV_SEGMENT);
+    if (env == 0) return;
+    for (uint16_t off = 0; peekb(env, off) != 0 && off < 0x7FFF;) {
+        const bool is_path = peekb(env, off) == 'P' && peekb(env, static_cast<uint16_t>(off + 1)) == 'A' &&
+                             peekb(env, static_cast<uint16_t>(off + 2)) == 'T' &&
+                             peekb(env, static_cast<uint16_t>(off + 3)) == 'H' &&
+                             peekb(env, static_cast<uint16_t>(off + 4)) == '=';
+        if (is_path) {
+            off = static_cast<uint16_t>(off + 5);
+            uint16_t n = 0;
+            while (n + 1 < size && peekb(env, off) != 0) out[n++] = static_cast<char>(peekb(env, off++));
+            out[n] = '\0';
+            return;
+        }
+        while (peekb(env, off) != 0) ++off;
+        ++off;
+    }
+}
+
+// Looks for `program` in the current directory, then in each directory of
+// PATH in turn; the first that holds it gives `found`.
+bool find_program(const char* program, char* found, uint16_t size) {
+    const size_t name_length = std::strlen(program);
+    if (name_length + 1 > size) return false;
+    std::memcpy(found, program, name_length + 1);
+    if (is_file(found)) return true;
+    static char path[256];
+    path_setting(path, sizeof path);
+    for (const char* dir = path; *dir != '\0';) {
+        const char* end = std::strchr(dir, ';');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - dir) : std::strlen(dir);
+        const bool slash = length > 0 && (dir[length - 1] == '\\' || dir[length - 1] == ':');
+        if (length > 0 && length + 1 + name_length + 1 <= size) {
+            std::memcpy(found, dir, length);
+            size_t n = length;
+            if (!slash) found[n++] = '\\';
+            std::memcpy(found + n, program, name_length + 1);
+            if (is_file(found)) return true;
+        }
+        if (end == nullptr) break;
+        dir = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
+    if (count > MAX_WRITE) count = MAX_WRITE;
+    uint16_t reason = 0;
+    const uint16_t done = write_all(handle, static_cast<const uint8_t*>(bytes), count, reason);
+    if (done < count) {
+        if (error != nullptr) *error = reason;
+        return done > 0 ? static_cast<int16_t>(done) : int16_t{-1};
+    }
+    return static_cast<int16_t>(done);
+}
+
+void dos_puts(uint16_t handle, const char* text) {
+    const size_t n = std::strlen(text);
+    dos_write(handle, text, static_cast<uint16_t>(n < MAX_WRITE ? n : MAX_WRITE));
+}
+
+void dos_printf(uint16_t handle, const char* format, ...) {
+    HandleSink sink(handle, false);
+    va_list args;
+    va_start(args, format);
+    fmt_emit(sink, format, args);
+    va_end(args);
+    sink.finish(nullptr);
+}
+
+DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
+    DosFile* slot = free_slot();
+    const size_t length = strnlen(path, size);
+    uint16_t reason = DOS_TOO_MANY_OPEN_FILES;
+    if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > MAX_PATH_TEXT)) {
+        reason = DOS_NAME_TOO_LONG;
+    } else if (slot != nullptr) {
+        // MS-DOS adds the name it picks to the text, in place.
+        const Regs r = call(0x5A00, 0, ATTR_HIDDEN, near(path));
+        if (r.cflag == 0) {
+            *slot = DosFile{r.ax, true};
+            return slot;
+        }
+        reason = r.ax;
+    }
+    failed(reason, error);
+    return nullptr;
+}
+
+bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
+    if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
+    HandleSink sink(file->handle, true);
+    va_list args;
+    va_start(args, format);
+    fmt_emit(sink, format, args);
+    va_end(args);
+    return sink.finish(error);
+}
+
+bool dos_close(DosFile* file, uint16_t* error) {
+    if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
+    file->open = false;
+    const Regs r = call(0x3E00, file->handle);
+    return r.cflag == 0 || failed(r.ax, error);
+}
+
+void dos_close_all() {
+    for (DosFile& f : files) {
+        if (f.open) {
+            call(0x3E00, f.handle);
+            f.open = false;
+        }
+    }
+}
+
+// MS-DOS refuses a new name that is in use and has no links to write
+// through: the old file goes first.  The file then shows in listings, as
+// the task script the user finds.
+bool dos_rename(const char* from, const char* to, uint16_t* error) {
+    if (is_file(to) && !dos_delete(to, error)) return false;
+    Regs r{};
+    r.ax = 0x5600;
+    r.dx = near(from);
+    r.di = near(to);
+    r.ds = r.es = own_segment();
+    int86(0x21, r, r);
+    if (r.cflag != 0) return failed(r.ax, error);
+    const Regs attributes = call(0x4300, 0, 0, near(to));
+    if (attributes.cflag == 0) call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~ATTR_HIDDEN), near(to));
+    return true;
+}
+
+bool dos_delete(const char* name, uint16_t* error) {
+    const Regs r = call(0x4100, 0, 0, near(name));
+    return r.cflag == 0 || failed(r.ax, error);
+}
+
+void dos_exit(uint8_t code) {
+    dos_close_all();
+    call(static_cast<uint16_t>(0x4C00 | code));
+    __builtin_unreachable();
+}
+
+uint16_t dos_exec(const char* program, const char* const* args) {
+    static char found[MAX_PATH_TEXT + 1];
+    if (!find_program(program, found, sizeof found)) return DOS_FILE_NOT_FOUND;
+
+    // The command tail: a count, the arguments with a blank before each, CR.
+    constexpr size_t MAX_TAIL = 126;
+    static uint8_t tail[MAX_TAIL + 2];
+    size_t length = 0;
+    for (const char* const* a = args + 1; *a != nullptr; ++a) {
+        const size_t n = std::strlen(*a);
+        if (std::strpbrk(*a, " \t\r") != nullptr || length + 1 + n > MAX_TAIL) return DOS_ARGS_TOO_LONG;
+        tail[1 + length++] = ' ';
+        std::memcpy(tail + 1 + length, *a, n);
+        length += n;
+    }
+    tail[0] = static_cast<uint8_t>(length);
+    tail[1 + length] = '\r';
+
+    // The parameter block: the environment (0: ours), the tail and two
+    // empty file control blocks, each as offset:segment.
+    static uint8_t blank_fcb[16];
+    const uint16_t seg = own_segment();
+    static uint16_t block[7];
+    block[0] = 0;
+    block[1] = near(tail);
+    block[2] = seg;
+    block[3] = near(blank_fcb);
+    block[4] = seg;
+    block[5] = near(blank_fcb);
+    block[6] = seg;
+
+    // The heap is no longer needed: the started program gets its room.
+    dos_release_heap_space();
+    const Regs r = call(0x4B00, near(block), 0, near(found));
+    if (r.cflag != 0) {
+        dos_reclaim_heap_space();
+        return r.ax;
+    }
+    // MS-DOS comes back when the program ends: MarlGate ends with its code.
+    dos_exit(reg_lo(call(0x4D00).ax));
+}
+
+const char* dos_error_text(uint16_t error) { return dos_error_message(error); }
+
+uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }
+
+uint8_t dos_select_drive(uint8_t drive) { return reg_lo(call(0x0E00, 0, 0, drive).ax); }
+
+bool dos_current_dir(char* buffer, uint16_t size) {
+    if (size == 0) return false;
+    buffer[0] = '\0';
+    // Function 47h writes at most 64 bytes; the text may be longer under
+    // some systems, so it lands in a buffer of its own first.
+    static char dir[MAX_PATH_TEXT + 1];
+    const uint8_t drive = dos_current_drive();
+    Regs r{};
+    r.ax = 0x4700;
+    r.dx = 0;
+    r.ds = r.es = own_segment();
+    r.si = near(dir);
+    int86(0x21, r, r);
+    if (r.cflag != 0) return false;
+    const size_t n = strnlen(dir, sizeof dir);
+    if (n + 3 > MAX_PATH_TEXT || n + 3 >= size) return false;
+    buffer[0] = static_cast<char>('A' + drive);
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    std::memcpy(buffer + 3, dir, n + 1);
+    return true;
+}
+
+bool dos_change_dir(const char* path, uint16_t* error) {
+    if (std::strlen(path) > MAX_PATH_TEXT) return failed(DOS_NAME_TOO_LONG, error);
+    const Regs r = call(0x3B00, 0, 0, near(path));
+    return r.cflag == 0 || failed(r.ax, error);
+}

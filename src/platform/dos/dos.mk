@@ -1,0 +1,58 @@
+# The DOS build: the program's own sources, unchanged, with this folder's
+# platform, compiled by the host's g++ for the 16-bit real mode of a 386
+# or later (-m16), and linked into a tiny-model MARLGATE.COM and a
+# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests run
+# (KEYS.COM, a stand-in ACAD.EXE), from the same platform.
+#
+#   make -f src/platform/dos/dos.mk OUT=build-dos
+OUT ?= build-dos
+DOS := src/platform/dos
+TOOLS := tests/dos/tools
+CXX ?= g++
+LD := ld
+
+DOS_CXXFLAGS := -std=c++20 -m16 -march=i386 -Os \
+  -ffreestanding -nostdinc -nostdinc++ -isystem $(DOS)/include -Isrc \
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-pic -fno-pie \
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
+  -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections \
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror
+DOS_LDFLAGS := -m elf_i386 -nostdlib --gc-sections -L $(DOS)
+
+UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
+RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
+PROGRAM := $(UPPER) src/platform/format.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
+
+obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
+
+.PHONY: all tools
+all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
+tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE
+
+$(OUT)/obj/%.cpp.o: %.cpp
+	@mkdir -p $(@D)
+	@echo "  CXX   $<"
+	@$(CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
+
+$(OUT)/obj/%.S.o: %.S
+	@mkdir -p $(@D)
+	@echo "  AS    $<"
+	@$(CXX) -m16 -c $< -o $@
+
+$(OUT)/MARLGATE.COM: $(call obj,$(PROGRAM)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -Map $(OUT)/MARLGATE.map -o $@ $(call obj,$(PROGRAM))
+
+$(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(call obj,$(PROGRAM))
+
+$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(filter %.o,$^)
+
+-include $(shell find $(OUT)/obj -name '*.d' 2>/dev/null)

@@ -1,0 +1,42 @@
+// MarlGate's DOS build run in a headless DOSBox: a drive C: made for the
+// case, KEYS.COM feeding the program keys and dumping the screen at the
+// marks, the stand-in ACAD.EXE recording how it was started.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/model/machine.h"
+
+// One item of a key script: a BIOS key, or a mark where the screen is dumped
+// (once the program has taken every key before it and asks for input again).
+struct ScriptItem {
+    static constexpr uint16_t kDump = 0xFFFF;
+    uint16_t word;  // scan code << 8 | character, or kDump
+};
+ScriptItem key_item(BiosKey k);
+inline constexpr ScriptItem kDumpMark{ScriptItem::kDump};
+
+struct DosboxCase {
+    std::string machine;               // DOSBox's machine= (svga_s3, cga, hercules)
+    std::filesystem::path drive_c;     // the host directory mounted as C:
+    std::string program = "MARLGATE";  // the command the batch runs from C:\ (MARLGATE.EXE too)
+    std::string path = "C:\\";         // PATH while it runs
+    bool stub_in_root = true;          // ACAD.EXE in C:\ (else only where the case put it)
+    bool run_stub_first = false;       // ACAD.EXE run directly before: its MEM.TXT becomes DIRECT.TXT
+    std::vector<ScriptItem> script;
+};
+
+struct DosboxRun {
+    std::string exit_code;           // "0", "1", "42" or "other"
+    std::string before, after;       // the displayed page before and after the program (4000 bytes)
+    std::vector<std::string> dumps;  // at the marks, in order
+};
+
+// Copies the DOS build's programs into drive_c, runs the case and reads back
+// what it left.  Throws std::runtime_error when DOSBox does not finish.
+DosboxRun run_dosbox(const DosboxCase& c);
+
+std::string read_bytes(const std::filesystem::path& file);

@@ -1,0 +1,246 @@
+// The DOS build under DOSBox, against the PC model: the same keys on the
+// same adapter give the same screens, byte for byte, and the CAD program
+// is started as on the model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dosbox_run.h"
+#include "launcher/launcher.h"
+#include "platform/host/scripted_host.h"
+#include "platform/model/keyboard_bios.h"
+#include "platform/model/video_bios.h"
+#include "support/pc_test.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kPageBytes = 4000;
+
+// The model's side of KEYS.COM: at each input-status call with the key
+// buffer empty, the next key goes in, and the marks on the way take a copy
+// of the displayed page.
+class KeysHost : public ScriptedHost {
+public:
+    explicit KeysHost(std::vector<ScriptItem> script) : script_(std::move(script)) {}
+    std::vector<std::string> dumps;
+
+    void sync(Machine& m, SyncPoint why) override {
+        if (why == SyncPoint::keyboard_status && !m.keyboard().waiting()) feed(m);
+        ScriptedHost::sync(m, why);
+    }
+
+private:
+    void feed(Machine& m) {
+        while (next_ < script_.size()) {
+            const uint16_t word = script_[next_++].word;
+            if (word == ScriptItem::kDump) {
+                const auto* page = reinterpret_cast<const char*>(m.video().displayed_page());
+                dumps.emplace_back(page, kPageBytes);
+                continue;
+            }
+            m.keyboard().push(BiosKey{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)});
+            return;
+        }
+    }
+
+    std::vector<ScriptItem> script_;
+    size_t next_ = 0;
+};
+
+struct ModelRun {
+    Outcome outcome;
+    std::vector<std::string> dumps;
+    std::string err;  // standard error, for a failure message
+};
+
+// The program on the model, in `dir`, with the script and adapter.
+ModelRun run_model(const fs::path& dir, const MachineConfig& config, const std::vector<ScriptItem>& script) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    KeysHost host(script);
+    ModelRun run;
+    {
+        Machine machine(host, config);
+        run.outcome = run_program(launch_main);
+    }
+    fs::current_path(previous);
+    run.dumps = host.dumps;
+    run.err = host.err();
+    return run;
+}
+
+// A page as text rows, for a failure message.
+std::string picture(const std::string& page) {
+    std::string out;
+    for (size_t row = 0; row * 160 < page.size(); ++row) {
+        for (size_t col = 0; col < 80 && row * 160 + col * 2 < page.size(); ++col) {
+            const auto c = static_cast<unsigned char>(page[row * 160 + col * 2]);
+            out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void expect_same_screens(const std::vector<std::string>& dosbox, const std::vector<std::string>& model) {
+    EXPECT_EQ(dosbox.size(), model.size()) << "screen dumps";
+    for (size_t i = 0; i < std::min(dosbox.size(), model.size()); ++i) {
+        EXPECT_TRUE(dosbox[i] == model[i]) << "dump " << i + 1 << " differs; DOSBox:\n"
+                                           << picture(dosbox[i]) << "model:\n"
+                                           << picture(model[i]);
+    }
+}
+
+// The page row `row` (0-based) as text.
+std::string row_text(const std::string& page, size_t row) {
+    std::string out;
+    for (size_t col = 0; col < 80; ++col) out += page[row * 160 + col * 2];
+    return out;
+}
+
+// The rows of `after` that differ from `before`, as text.
+std::vector<std::string> changed_rows(const std::string& before, const std::string& after) {
+    std::vector<std::string> rows;
+    for (size_t row = 0; row < 25; ++row) {
+        if (before.compare(row * 160, 160, after, row * 160, 160) != 0) rows.push_back(row_text(after, row));
+    }
+    return rows;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+class Dosbox : public ::testing::Test {
+protected:
+    Dosbox() {
+        fs::create_directories(drive_c());
+        fs::create_directories(model_dir());
+        fs::copy_file(fs::path(MARLGATE_DOS_IMAGES) / "ACAD.EXE", model_dir() / "ACAD.EXE");
+    }
+    fs::path drive_c() const { return dir.path() / "C"; }
+    fs::path model_dir() const { return dir.path() / "PC"; }
+    // The same tree below drive C: and the model's directory.
+    void make_both(const std::string& relative, bool directory) const {
+        for (const fs::path& root : {drive_c(), model_dir()}) {
+            if (directory) {
+                fs::create_directories(root / relative);
+            } else {
+                std::ofstream(root / relative) << "drawing";
+            }
+        }
+    }
+    std::string on_c(const std::string& name) const { return read_bytes(drive_c() / name); }
+
+    TempDir dir;
+};
+
+const std::vector<ScriptItem> kDownEnter = {kDumpMark, key_item(keys::down), kDumpMark, key_item(keys::enter)};
+
+struct AdapterCase {
+    const char* name;
+    const char* dosbox_machine;
+    MachineConfig (*model)();
+};
+
+class DosboxAdapter : public Dosbox, public ::testing::WithParamInterface<AdapterCase> {};
+
+TEST_P(DosboxAdapter, MenuDownEnterStartsTheCadProgramWithTaskOne) {
+    const AdapterCase& a = GetParam();
+    const DosboxRun run = run_dosbox({a.dosbox_machine, drive_c(), "MARLGATE", "C:\\", true, false, kDownEnter});
+    EXPECT_EQ(run.exit_code, "42") << "MarlGate ends with the CAD program's exit code";
+    EXPECT_EQ(on_c("$$$.SCR"), "1\r\n");
+    EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n") << "the script is complete when the CAD program starts";
+    EXPECT_EQ(on_c("TAIL.TXT"), " x $$$");
+
+    const ModelRun model = run_model(model_dir(), a.model(), kDownEnter);
+    ASSERT_TRUE(model.outcome.launched()) << model.err;
+    expect_same_screens(run.dumps, model.dumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, DosboxAdapter,
+                         ::testing::Values(AdapterCase{"Vga", "svga_s3", configs::colour_ega},
+                                           AdapterCase{"Cga", "cga", configs::colour},
+                                           AdapterCase{"Hercules", "hercules", configs::mono}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Dosbox, ChooserStepsIntoASubdirectoryAndHandsOverTheDrawing) {
+    // Names that come in the same order whether directories are listed
+    // first (DOSBox) or not (the model, MS-DOS by name).
+    make_both("OLD.DWG", true);
+    make_both("PLAN.DWG", false);
+    make_both("SHED.DWG", false);
+    make_both("OLD.DWG/HOUSE.DWG", false);
+    // Task 2, then in the chooser: into OLD.DWG (the first name), then the
+    // drawing there.
+    const std::vector<ScriptItem> script = {key_item(keys::down),  key_item(keys::down),
+                                            key_item(keys::enter), kDumpMark,
+                                            key_item(keys::enter), kDumpMark,
+                                            key_item(keys::down),  kDumpMark,
+                                            key_item(keys::enter)};
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, script});
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "2\r\nC:\\OLD.DWG\\HOUSE\r\n");
+
+    const ModelRun model = run_model(model_dir(), configs::colour_ega(), script);
+    ASSERT_TRUE(model.outcome.launched()) << model.err;
+    expect_same_screens(run.dumps, model.dumps);
+}
+
+TEST_F(Dosbox, EscAbortsAndGivesTheScreenBack) {
+    const std::vector<ScriptItem> script = {kDumpMark, key_item(keys::esc)};
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, script});
+    EXPECT_EQ(run.exit_code, "0");
+    EXPECT_FALSE(fs::exists(drive_c() / "$$$.SCR"));
+    ASSERT_EQ(run.before.size(), kPageBytes);
+    ASSERT_EQ(run.after.size(), kPageBytes);
+    // The user's screen is back as it was, with the one line written after.
+    const std::vector<std::string> changed = changed_rows(run.before, run.after);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(trimmed(changed[0]), "MarlGate Aborting...");
+
+    const ModelRun model = run_model(model_dir(), configs::colour_ega(), script);
+    ASSERT_TRUE(model.outcome.exited()) << model.err;
+    EXPECT_EQ(model.outcome.exit_code, 0);
+    expect_same_screens(run.dumps, model.dumps);
+}
+
+TEST_F(Dosbox, NoCadProgramAnywhereIsACriticalError) {
+    const std::vector<ScriptItem> script = {key_item(keys::down), key_item(keys::enter)};
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\NOWHERE", false, false, script});
+    EXPECT_EQ(run.exit_code, "1");
+    const std::vector<std::string> changed = changed_rows(run.before, run.after);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(trimmed(changed[0]), "MarlGate Executing...");
+    EXPECT_EQ(trimmed(changed[1]), "Critical Error : No such file or directory");
+}
+
+TEST_F(Dosbox, CadProgramFoundAlongPathAfterAMissingDirectory) {
+    fs::create_directories(drive_c() / "CAD");
+    fs::copy_file(fs::path(MARLGATE_DOS_IMAGES) / "ACAD.EXE", drive_c() / "CAD" / "ACAD.EXE");
+    const DosboxRun run =
+        run_dosbox({"svga_s3", drive_c(), "MARLGATE.EXE", "C:\\NOWHERE;C:\\CAD", false, false, kDownEnter});
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("TAIL.TXT"), " x $$$") << "started in the start-up directory";
+    EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
+}
+
+TEST_F(Dosbox, CadProgramGetsTheMemoryBackThatTheHeapHeld) {
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", true, true, kDownEnter});
+    EXPECT_EQ(run.exit_code, "42");
+    const long direct = std::stol(on_c("DIRECT.TXT"));
+    const long through = std::stol(on_c("MEM.TXT"));
+    // MarlGate keeps its code, data and stack while the CAD program runs,
+    // never the whole 64 KiB segment it ran in.
+    EXPECT_LT(direct - through, 0x10000) << direct << " bytes started directly, " << through << " through MarlGate";
+}
+
+}  // namespace
