@@ -116,6 +116,17 @@ TEST_F(ScriptTest, TheCadProgramIsLookedForHereFirstThenAlongPath) {
     EXPECT_EQ(launched_file(o), (dir.path() / "acad.exe"));
 }
 
+// An install copied from a DOS disk spells the name in capitals.
+TEST_F(ScriptTest, TheCadProgramIsFoundWhateverTheCaseOfItsName) {
+    dir.write_file("ACAD.EXE", "#!/bin/sh\n");
+    ::chmod((dir.path() / "ACAD.EXE").c_str(), 0755);
+    pick_task(1);
+    const Outcome o = run_launcher();
+    ASSERT_TRUE(o.launched());
+    EXPECT_EQ(launched_file(o), dir.path() / "ACAD.EXE");
+    EXPECT_EQ(o.launch.args, (std::vector<std::string>{"acad", "x", "$$$"}));
+}
+
 TEST_F(ScriptTest, AMissingCadProgramIsReportedAndEndsWithCodeOne) {
     pick_task(1);
     const Outcome o = run_launcher();
