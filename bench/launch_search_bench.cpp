@@ -18,6 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void touch(const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0755);
+    if (fd < 0) std::abort();
+    ::close(fd);
+}
+
 // `dirs` directories of `count` programs each, the last one holding
 // ACAD.EXE, and PATH naming them in order; all put back at the end.
 class ProgramPath {
@@ -53,12 +59,6 @@ public:
     const fs::path& root() const { return root_; }
 
 private:
-    static void touch(const fs::path& p) {
-        const int fd = ::open(p.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0755);
-        if (fd < 0) std::abort();
-        ::close(fd);
-    }
-
     fs::path root_, previous_;
     std::string old_path_;
 };
@@ -74,7 +74,7 @@ void BM_LaunchSearchAlongPath(benchmark::State& state) {
 
 void BM_LaunchSearchHere(benchmark::State& state) {
     ProgramPath setting(1, 0);
-    ::close(::open((setting.root() / "acad.exe").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0755));
+    touch(setting.root() / "acad.exe");
     std::string found;
     for (auto _ : state) {
         if (dos::exec::find_program("acad.exe", found) != 0) state.SkipWithError("not found");
