@@ -97,16 +97,12 @@ void BM_DirScanFindAll(benchmark::State& state) {
     ScriptedHost host;
     Machine machine{host, MachineConfig{}};
     std::memcpy(Machine::current().at(kSeg, 0), "*.dwg", 6);
-    Regs r{};
-    r.ax = 0x1A00;
+    Regs r = regs(0x1A00, 0, 0, 0x100);
     r.ds = kSeg;
-    r.dx = 0x100;
     int86(0x21, r, r);
     int64_t found = 0;
     for (auto _ : state) {
-        r = Regs{};
-        r.ax = 0x4E00;
-        r.cx = 0x15;
+        r = regs(0x4E00, 0, 0x15);
         r.ds = kSeg;
         int86(0x21, r, r);
         int64_t n = 0;

@@ -26,15 +26,13 @@ int16_t column_of(int16_t x) {
 }  // namespace
 
 int16_t kbd_key_waiting() {
-    Regs r{};
-    r.ax = 0x0B00;
+    Regs r = regs(0x0B00);
     int86(0x21, r, r);
     return reg_lo(r.ax);
 }
 
 int16_t kbd_read_key(int16_t* scan) {
-    Regs r{};
-    r.ax = 0x0000;
+    Regs r = regs(0x0000);
     int86(0x16, r, r);
     *scan = reg_hi(r.ax);
     return reg_lo(r.ax);

@@ -29,11 +29,7 @@ DosFile files[15];
 uint8_t* transfer() { return Machine::current().at(kSeg, 0); }
 
 Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
+    Regs r = regs(ax, bx, cx, dx);
     r.ds = kSeg;
     r.es = kSeg;
     int86(0x21, r, r);
@@ -266,14 +262,7 @@ bool dos_current_dir(char* buffer, uint16_t size) {
     if (size == 0) return false;
     buffer[0] = '\0';
     uint8_t drive = dos_current_drive();
-    Regs in{};
-    in.ax = 0x4700;
-    in.dx = 0;
-    in.ds = kSeg;
-    in.si = 0;
-    Regs r{};
-    int86(0x21, in, r);
-    if (r.cflag != 0) return false;
+    if (call(0x4700).cflag != 0) return false;
     const char* dir = reinterpret_cast<const char*>(transfer());
     size_t n = strnlen(dir, kBytes);
     if (n + 3 > kMaxPathText || n + 3 >= size) return false;

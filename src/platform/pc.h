@@ -23,6 +23,12 @@ inline uint16_t reg_make(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(
 // int16_t values as ints and keeps the result as one through this.
 constexpr int16_t int16(int v) { return static_cast<int16_t>(v); }
 
+// A register block with AX, BX, CX and DX as given and every other
+// register 0.
+constexpr Regs regs(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    return Regs{ax, bx, cx, dx, 0, 0, 0, 0, 0};
+}
+
 // Raises software interrupt `intno` with `in`; the registers as the service
 // leaves them are in `out` (which may be the same block as `in`).  An
 // interrupt nobody answers (INT 33h without a mouse driver) hands the

@@ -143,10 +143,8 @@ TEST_F(DirScanTest, FindNextAfterTheTransferAddressMoved) {
 
     uint8_t* elsewhere = static_cast<uint8_t*>(heap_calloc(1, 128));
     FarAddr a = far_addr_of(elsewhere);
-    Regs r{};
-    r.ax = 0x1A00;
+    Regs r = regs(0x1A00, 0, 0, a.off);
     r.ds = a.seg;
-    r.dx = a.off;
     int86(0x21, r, r);
 
     EXPECT_EQ(dir_find(0x4F, DIR_SEARCH_MASK, name, &attribute), name);

@@ -37,13 +37,9 @@ std::vector<int> dissolve_order(int* steps_on_screen) {
 }
 
 void set_cursor(int row, int col, uint16_t shape) {
-    Regs r{};
-    r.ax = 0x0200;
-    r.dx = static_cast<uint16_t>(((row - 1) << 8) | (col - 1));
+    Regs r = regs(0x0200, 0, 0, static_cast<uint16_t>(((row - 1) << 8) | (col - 1)));
     int86(0x10, r, r);
-    r = Regs{};
-    r.ax = 0x0100;
-    r.cx = shape;
+    r = regs(0x0100, 0, shape);
     int86(0x10, r, r);
 }
 

@@ -135,10 +135,7 @@ TEST_F(DosFiles, AShortWriteIsReportedWithItsReason) {
         if (dos_fprintf(f, &error, "%s\n", "C:\\DRAW\\HOUSE") || error != EFBIG) return 1;
         DosFile* g = dos_create_new_text(b, sizeof b, &error);
         if (g == nullptr) return 103;
-        Regs r{};
-        r.ax = 0x4000;
-        r.bx = 6;  // the second file's handle
-        r.cx = 20;
+        Regs r = regs(0x4000, 6, 20);  // the second file's handle
         r.ds = 0x0900;
         int86(0x21, r, r);
         if (r.cflag != 0 || r.ax != 10) return 2;  // MS-DOS: the count written

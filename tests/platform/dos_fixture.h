@@ -64,11 +64,7 @@ protected:
     }
 
     static Regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        Regs r{};
-        r.ax = ax;
-        r.bx = bx;
-        r.cx = cx;
-        r.dx = dx;
+        Regs r = regs(ax, bx, cx, dx);
         r.ds = kTestSeg;
         r.es = kTestSeg;
         int86(0x21, r, r);

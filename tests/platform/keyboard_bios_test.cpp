@@ -11,8 +11,7 @@ namespace {
 using KeyboardBiosTest = PcTest;
 
 BiosKey read_key() {
-    Regs r{};
-    r.ax = 0x0000;
+    Regs r = regs(0x0000);
     int86(0x16, r, r);
     return BiosKey{reg_lo(r.ax), reg_hi(r.ax)};
 }
@@ -60,9 +59,7 @@ TEST_F(KeyboardBiosTest, ReadWithNothingToComeEndsTheTest) { EXPECT_THROW(read_k
 
 TEST_F(KeyboardBiosTest, OtherFunctionsLeaveTheRegisters) {
     m().keyboard().push(keys::enter);
-    Regs r{};
-    r.ax = 0x0500;
-    r.cx = 0x1234;
+    Regs r = regs(0x0500, 0, 0x1234);
     int86(0x16, r, r);
     EXPECT_EQ(r.ax, 0x0500);
     EXPECT_TRUE(m().keyboard().waiting());

@@ -9,11 +9,7 @@
 namespace {
 
 Regs call33(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
+    Regs r = regs(ax, bx, cx, dx);
     r.si = 0x5151;
     r.di = 0xD1D1;
     int86(0x33, r, r);

@@ -25,8 +25,7 @@ std::string current_text() {
 // Function 3Bh: 0, or the error number it failed with.
 uint16_t change_dir(const std::string& text) {
     if (dos_change_dir(text.c_str())) return 0;
-    Regs r{};
-    r.ax = 0x3B00;
+    Regs r = regs(0x3B00);
     r.ds = kTestSeg;
     std::memcpy(Machine::current().at(kTestSeg, 0), text.c_str(), text.size() + 1);
     int86(0x21, r, r);
@@ -118,15 +117,11 @@ TEST_F(RobustChangeDir, ACurrentDirectoryTakenAwayHasNoTextAndNoEntries) {
     ASSERT_EQ(change_dir("doomed"), 0);
     ASSERT_EQ(rmdir((dir.path() / "doomed").c_str()), 0);
     EXPECT_EQ(current_text(), "(failed)");
-    Regs r{};
-    r.ax = 0x1A00;
+    Regs r = regs(0x1A00, 0, 0, 0x200);
     r.ds = kTestSeg;
-    r.dx = 0x200;
     int86(0x21, r, r);
     std::memcpy(Machine::current().at(kTestSeg, 0), "*.*", 4);
-    r = Regs{};
-    r.ax = 0x4E00;
-    r.cx = 0x15;
+    r = regs(0x4E00, 0, 0x15);
     r.ds = kTestSeg;
     int86(0x21, r, r);
     EXPECT_EQ(r.cflag, 1) << "nothing to find in a removed directory";

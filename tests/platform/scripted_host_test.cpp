@@ -16,7 +16,7 @@ namespace {
 using ScriptedHostTest = PcTest;
 
 BiosKey read_key() {
-    Regs r{};
+    Regs r = regs(0x0000);
     int86(0x16, r, r);
     return BiosKey{reg_lo(r.ax), reg_hi(r.ax)};
 }
@@ -80,8 +80,7 @@ TEST_F(ScriptedHostTest, UsedUpScriptEndsAPollingProgram) {
 TEST_F(ScriptedHostTest, KeyThatIsNeverTakenEndsTheTestToo) {
     host.key(keys::of('x')).key(keys::of('y'));
     // The program polls the mouse only; the first key is never read.
-    Regs r{};
-    r.ax = 3;
+    Regs r = regs(0x0003);
     EXPECT_THROW(for (;;) int86(0x33, r, r), ScriptExhausted);
 }
 

@@ -10,11 +10,7 @@
 namespace {
 
 Regs call10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
+    Regs r = regs(ax, bx, cx, dx);
     int86(0x10, r, r);
     return r;
 }
