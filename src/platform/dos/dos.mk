@@ -55,4 +55,10 @@ $(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(RUNTIME)) $(DOS)/exe.ld $(D
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(filter %.o,$^)
 
+# The program with one more object of tests/dos/link_limits/, for the
+# check that the link refuses what the image cannot hold.
+$(OUT)/limits/%.COM: $(call obj,$(PROGRAM)) $(OUT)/obj/tests/dos/link_limits/%.cpp.o $(DOS)/com.ld $(DOS)/image.ld
+	@mkdir -p $(@D)
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
 -include $(shell find $(OUT)/obj -name '*.d' 2>/dev/null)
