@@ -81,12 +81,23 @@ bool look_at_launched(PtySession& s, Launched& seen) {
 }
 
 // /proc's form of a signal set: 16 hex digits.
-std::string mask_of(const std::vector<int>& signals) {
-    unsigned long long bits = 0;
-    for (int s : signals) bits |= 1ull << (s - 1);
+std::string mask_text(unsigned long long bits) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", bits);
     return text;
+}
+
+std::string mask_of(const std::vector<int>& signals) {
+    unsigned long long bits = 0;
+    for (int s : signals) bits |= 1ull << (s - 1);
+    return mask_text(bits);
+}
+
+// A signal set read from /proc without signals 32 and 33: the C library
+// keeps them for itself, so a test cannot set them through it, and GNU make
+// starts its jobs with them ignored.
+std::string without_reserved(const std::string& mask) {
+    return mask_text(std::stoull(mask, nullptr, 16) & ~(3ull << 31));
 }
 
 // Every signal at its default, then `ignored` ignored and `blocked` blocked,
@@ -139,8 +150,8 @@ TEST(Inheritance, TheCadProgramGetsTheSignalsMarlGateWasGiven) {
         o.prepare = [&c] { return signals_given(c.ignored, c.blocked); };
         PtySession s(o);
         const Launched seen = launch_and_look(s);
-        EXPECT_EQ(seen.ignored, mask_of(c.ignored));
-        EXPECT_EQ(seen.blocked, mask_of(c.blocked));
+        EXPECT_EQ(without_reserved(seen.ignored), mask_of(c.ignored));
+        EXPECT_EQ(without_reserved(seen.blocked), mask_of(c.blocked));
     }
 }
 
