@@ -27,10 +27,10 @@ deps:
 test-deps:
 	@scripts/deps.sh --test
 
-# Only the program and its manual page: no test, no benchmark.
+# Only the program and its installed documents: no test, no benchmark.
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target marlgate man_page
+	@cmake --build $(BUILD) -j $(JOBS) --target marlgate installed_docs
 
 # The sample directory is copied afresh for every run, so that the task
 # scripts a run leaves never reach the checkout.

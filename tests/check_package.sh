@@ -27,7 +27,11 @@ expect() {
         status=1
     fi
 }
-expect "marlgate --version" "$(file_in_package usr/bin/marlgate >"$out/marlgate" && chmod +x "$out/marlgate" && "$out/marlgate" --version)" "marlgate $version"
-expect "the manual page's title line" "$(file_in_package usr/share/man/man1/marlgate.1.gz | zcat | sed -n 's/^\.TH .*"MarlGate \([^"]*\)".*/\1/p')" "$version"
-expect "the changelog's latest entry" "$(file_in_package usr/share/doc/marlgate/changelog.gz | zcat | sed -n '1s/^marlgate (\([^)]*\)).*/\1/p')" "$version"
+file_in_package usr/bin/marlgate >"$out/marlgate"
+chmod +x "$out/marlgate"
+expect "marlgate --version" "$("$out/marlgate" --version)" "marlgate $version"
+man_version=$(file_in_package usr/share/man/man1/marlgate.1.gz | zcat | sed -n 's/^\.TH .*"MarlGate \([^"]*\)".*/\1/p')
+expect "the manual page's title line" "$man_version" "$version"
+changelog_version=$(file_in_package usr/share/doc/marlgate/changelog.gz | zcat | sed -n '1s/^marlgate (\([^)]*\)).*/\1/p')
+expect "the changelog's latest entry" "$changelog_version" "$version"
 exit $status
