@@ -108,7 +108,13 @@ void Refresher::refresh_if_due(Machine& m, uint64_t now) {
     refresh(m, now);
 }
 
-void Refresher::refresh(Machine& m, uint64_t now) {
+void Refresher::refresh_if_frame_done(Machine& m, uint64_t now) {
+    if (!held() && frames_.look(m.video().displayed_page())) send(m, frames_.previous(), now);
+}
+
+void Refresher::refresh(Machine& m, uint64_t now) { send(m, m.video().displayed_page(), now); }
+
+void Refresher::send(Machine& m, const uint8_t* page, uint64_t now) {
     std::string out;
     if (held()) {
         if (!notice_shown_) {
@@ -122,7 +128,6 @@ void Refresher::refresh(Machine& m, uint64_t now) {
         bell_ = false;
         return;
     }
-    const uint8_t* page = m.video().displayed_page();
     if (full_repaint_) {
         screen_clear(writer_, style_, out);
         screen_diff(nullptr, page, style_, writer_, out);

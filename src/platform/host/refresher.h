@@ -1,12 +1,14 @@
 // The terminal host's output side: the displayed page sent to the terminal
-// at most ~60 times a second, only what changed, the cursor placed as the
-// BIOS shape says, the bell; the small-terminal notice while the terminal
-// is too small; and the pacing that keeps the machine at the old PC's speed.
+// at most ~60 times a second and at the end of each frame of the explode,
+// only what changed, the cursor placed as the BIOS shape says, the bell;
+// the small-terminal notice while the terminal is too small; and the
+// pacing that keeps the machine at the old PC's speed.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/host/frame_watch.h"
 #include "platform/host/screen_diff.h"
 #include "platform/host/terminal_caps.h"
 
@@ -30,6 +32,11 @@ public:
     // for the user.
     void refresh_if_due(Machine& m, uint64_t now);
     void refresh_idle(Machine& m, uint64_t now);
+    // A retrace wait: when the explode has just begun a new frame, the one
+    // it finished goes out whole, whenever the last refresh was.
+    void refresh_if_frame_done(Machine& m, uint64_t now);
+    // The program looks for input: what it drew before is done.
+    void drawing_paused() { frames_.forget(); }
     // Sends whatever differs from what the terminal shows, now.
     void refresh(Machine& m, uint64_t now);
     // The longest a wait may last from `now`, at most `cap`, for what the
@@ -43,6 +50,7 @@ public:
     void pace(uint64_t clock_ns);
 
 private:
+    void send(Machine& m, const uint8_t* page, uint64_t now);
     void invalidate();
     bool screen_dirty(Machine& m) const;
     bool cursor_stale(Machine& m) const;
@@ -51,6 +59,7 @@ private:
     void place_cursor(Machine& m, std::string& out);
 
     RenderStyle style_;
+    FrameWatch frames_;
     int rows_ = kScreenRows;
     int cols_ = kScreenCols;
     uint8_t sent_[kScreenBytes] = {};

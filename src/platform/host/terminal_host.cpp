@@ -72,6 +72,11 @@ public:
             if (read_due) pump_.read(now);
             pump_.deliver(m, now, why);
         }
+        if (why == SyncPoint::status_port) {
+            refresher_.refresh_if_frame_done(m, now);
+        } else if (why != SyncPoint::tick_read) {
+            refresher_.drawing_paused();
+        }
         refresher_.refresh_if_due(m, now);
     }
 
