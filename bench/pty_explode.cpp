@@ -1,0 +1,272 @@
+// The explode's frames as a terminal receives them, against the colour
+// adapter's own timing.  MarlGate runs in a pseudo-terminal of 80 x 25
+// (xterm-256color, 24-bit colour) in a directory with one drawing: the title
+// box at start-up, again after F10, and the drawing chooser.  Every read of
+// the terminal is timed; the output is replayed through a terminal emulator
+// to find when each frame first stood whole on it.  The same explodes are
+// drawn on the PC model with the scripted host, whose clock moves on by the
+// old PC's time, for the emulated times of the same frames.
+//
+//   pty_explode [--runs N]    (5 runs unless told)
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/frame_watch.h"
+#include "platform/host/scripted_host.h"
+#include "platform/model/machine.h"
+#include "platform/model/video_bios.h"
+#include "platform/pc.h"
+#include "screen/window_stack.h"
+#include "support/explode_frames.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr FrameBox kTitleBox{2, 15, 20, 50};
+constexpr FrameBox kChooser{1, 1, 25, 80};
+constexpr FrameColours kTitleColours{0xAA0000, 0xAA0000};
+constexpr FrameColours kChooserColours{0xAAAAAA, 0x0000AA};
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// One run of the program: its output and when each piece arrived.
+class Run {
+public:
+    explicit Run(const std::filesystem::path& dir) {
+        winsize ws{25, 80, 0, 0};
+        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("COLORTERM", "truecolor", 1);
+            execl(MARLGATE_BINARY, "marlgate", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        start_ = Clock::now();
+    }
+    ~Run() {
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        if (master_ >= 0) close(master_);
+    }
+
+    // Reads until nothing has come for `quiet_ms`.
+    void settle(int quiet_ms) {
+        while (read_some(quiet_ms)) {
+        }
+    }
+    void send(const char* bytes) {
+        if (write(master_, bytes, std::strlen(bytes)) < 0) std::perror("write");
+    }
+    void finish() {
+        while (read_some(2000)) {
+        }
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    const std::string& output() const { return output_; }
+    // When the byte before `offset` arrived, in ms since the start.
+    double arrival(size_t offset) const {
+        for (const Piece& p : pieces_) {
+            if (p.end >= offset) return p.at;
+        }
+        return -1;
+    }
+
+private:
+    struct Piece {
+        size_t end;
+        double at;
+    };
+    bool read_some(int timeout_ms) {
+        pollfd pfd{master_, POLLIN, 0};
+        if (poll(&pfd, 1, timeout_ms) <= 0) return false;
+        char buf[65536];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output_.append(buf, static_cast<size_t>(n));
+        pieces_.push_back({output_.size(), ms(Clock::now() - start_)});
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    Clock::time_point start_;
+    std::string output_;
+    std::vector<Piece> pieces_;
+};
+
+// The scripted host, finding the frames as the terminal host does and
+// noting the machine's time at each.  Its clock takes no step of its own:
+// the machine's time moves on only by what each status read took the old
+// PC, the pace the terminal host holds the machine to.
+class FrameTimingHost : public ScriptedHost {
+public:
+    FrameTimingHost() : ScriptedHost(0, 0) {}
+    void sync(Machine& m, SyncPoint why) override {
+        ScriptedHost::sync(m, why);
+        if (why == SyncPoint::status_port && watch_.look(m.video().displayed_page())) {
+            times.push_back(static_cast<double>(m.now_ns()) / 1e6);
+        }
+    }
+    std::vector<double> times;  // emulated ms at the end of each frame
+
+private:
+    FrameWatch watch_;
+};
+
+// Emulated ms from the start of `w`'s explode to the end of each of its
+// frames, the last one the end of the opening, on a colour adapter without
+// EGA BIOS; the explode begins `phase_ms` into the adapter's display frame.
+std::vector<double> emulated_frames(const FrameBox& w, uint8_t body, uint8_t frame, int16_t shadow, double phase_ms) {
+    FrameTimingHost host;
+    MachineConfig config;
+    config.video_mode = 3;
+    config.ega_bios = false;
+    Machine machine(host, config);
+    window_stack = WindowStack{};
+    window_stack.explode_delay = 11;
+    window_stack.explode_on = 1;
+    win_init(0x7F, 1);
+    window_stack.next_shadow = shadow;
+    const double ready = static_cast<double>(machine.now_ns()) / 1e6;
+    while (static_cast<double>(machine.now_ns()) / 1e6 < ready + phase_ms) inportb(0x3DA);
+    host.times.clear();
+    const double start = static_cast<double>(machine.now_ns()) / 1e6;
+    win_open(static_cast<int16_t>(w.row), static_cast<int16_t>(w.col), static_cast<int16_t>(w.height),
+             static_cast<int16_t>(w.width), body, frame, FRAME_DOUBLE);
+    std::vector<double> t = host.times;
+    t.push_back(static_cast<double>(machine.now_ns()) / 1e6);
+    for (double& x : t) x -= start;
+    return t;
+}
+
+struct Explode {
+    const char* name;
+    FrameBox window;
+    FrameColours colours;
+    uint8_t body, frame;
+    int16_t shadow;
+    std::vector<std::vector<double>> emulated;  // by starting point in the display frame
+    std::vector<double> deviation;              // by run, per cent
+};
+
+// Where the adapter's vertical retraces fall decides how fast the rows of
+// a frame go, so each run is set beside the starting point in the display
+// frame whose frame times fit its own best.  The span compared runs from
+// the first frame to the last but one: both ends are frames sent as the
+// next began.
+const std::vector<double>& best_fit(const Explode& e, const std::vector<double>& terminal) {
+    const std::vector<double>* best = &e.emulated.front();
+    double best_error = -1;
+    for (const std::vector<double>& t : e.emulated) {
+        double error = 0;
+        for (size_t i = 1; i < terminal.size(); ++i) {
+            const double d = terminal[i] - (t[i] - t[0]);
+            error += d * d;
+        }
+        if (best_error < 0 || error < best_error) best_error = error, best = &t;
+    }
+    return *best;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pty_explode." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "HOUSE.DWG") << "house";
+
+    constexpr int kStarts = 64;
+    Explode explodes[3] = {
+        {"title box at start-up", kTitleBox, kTitleColours, 0x4F, 0x4F, 11, {}, {}},
+        {"title box after F10", kTitleBox, kTitleColours, 0x4F, 0x4F, 11, {}, {}},
+        {"drawing chooser", kChooser, kChooserColours, 0x17, 0x71, 0, {}, {}},
+    };
+    for (Explode& e : explodes) {
+        for (int p = 0; p < kStarts; ++p) {
+            e.emulated.push_back(emulated_frames(e.window, e.body, e.frame, e.shadow, p * 16.69 / kStarts));
+        }
+    }
+
+    for (int r = 0; r < runs; ++r) {
+        Run run(dir);
+        std::vector<ExplodeWatch> watches{{0, kTitleBox, kTitleColours}};
+        run.settle(400);
+        run.send("\x1b[B\x1b[B");  // the highlight off the first item, so F10's return shows
+        run.settle(300);
+        watches.push_back({run.output().size(), kTitleBox, kTitleColours});
+        run.send("\x1b[21~");
+        run.settle(400);
+        run.send("\x1b[B\x1b[B");
+        run.settle(300);
+        watches.push_back({run.output().size(), kChooser, kChooserColours});
+        run.send("\r");
+        run.settle(400);
+        run.send("\x1b");
+        run.settle(400);
+        run.send("\r");
+        run.finish();
+
+        const auto seen = replay_explodes(run.output(), watches);
+        std::printf("run %d: ms after the first frame, frame by frame\n", r + 1);
+        for (int w = 0; w < 3; ++w) {
+            Explode& e = explodes[w];
+            const size_t count = explode_frames(e.window).size();
+            std::printf("  %-22s", e.name);
+            if (seen[w].empty()) {
+                std::printf(" no frame seen\n");
+                continue;
+            }
+            const double t0 = run.arrival(seen[w].front().offset);
+            for (const FrameSeen& f : seen[w]) std::printf(" %zu:%.1f", f.frame + 1, run.arrival(f.offset) - t0);
+            std::printf("  (%zu of %zu whole)\n", seen[w].size(), count);
+            if (seen[w].size() != count) continue;
+            std::vector<double> terminal;
+            for (size_t i = 0; i + 1 < count; ++i) terminal.push_back(run.arrival(seen[w][i].offset) - t0);
+            const std::vector<double>& fit = best_fit(e, terminal);
+            const double emulated = fit[count - 2] - fit[0];
+            e.deviation.push_back(100.0 * (terminal.back() - emulated) / emulated);
+            std::printf("  %-22s first to last but one: %.1f ms, emulated %.1f ms (%+.1f %%)\n", "", terminal.back(),
+                        emulated, e.deviation.back());
+        }
+    }
+
+    std::printf("\nfirst frame to the last but one, terminal against emulated, over %d run(s):\n", runs);
+    for (const Explode& e : explodes) {
+        std::vector<double> whole;
+        for (const std::vector<double>& t : e.emulated) whole.push_back(t.back());
+        if (e.deviation.empty()) {
+            std::printf("  %-22s no complete run\n", e.name);
+            continue;
+        }
+        const auto [lo, hi] = std::minmax_element(e.deviation.begin(), e.deviation.end());
+        std::printf("  %-22s median %+.1f %%, from %+.1f to %+.1f %%  (whole explode emulated: %.1f ms)\n", e.name,
+                    median(e.deviation), *lo, *hi, median(whole));
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
