@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "input/mouse.h"
-#include "platform/host/cp437.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/heap.h"
@@ -19,6 +18,7 @@
 #include "platform/model/mouse_driver.h"
 #include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
+#include "support/glyphs.h"
 
 namespace {
 
@@ -42,10 +42,7 @@ using Page = std::vector<uint8_t>;
 
 std::string text(const Page& p, int row, int col, int n) {
     std::string out;
-    for (int c = col; c < col + n; ++c) {
-        char utf8[4];
-        out.append(utf8, cp437_to_utf8(p[((row - 1) * 80 + c - 1) * 2], utf8));
-    }
+    for (int c = col; c < col + n; ++c) append_glyph(out, p[((row - 1) * 80 + c - 1) * 2]);
     return out;
 }
 

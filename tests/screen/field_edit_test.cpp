@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/heap.h"
 #include "platform/model/keyboard_bios.h"
@@ -18,19 +17,10 @@
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
+#include "support/glyphs.h"
 #include "support/pc_test.h"
 
 namespace {
-
-// Bytes of code page 437 as their glyphs in UTF-8, as the screen pictures show them.
-std::string glyphs(const std::string& bytes) {
-    std::string out;
-    for (char b : bytes) {
-        char utf8[4];
-        out.append(utf8, cp437_to_utf8(static_cast<uint8_t>(b), utf8));
-    }
-    return out;
-}
 
 constexpr int16_t ROW = 10, COL = 5;
 constexpr uint16_t ATTR = 0x1E;

@@ -9,24 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
 #include "platform/model/heap.h"
 #include "platform/model/video_bios.h"
 #include "screen/fill.h"
 #include "screen/window_stack.h"
+#include "support/glyphs.h"
 #include "support/pc_test.h"
 
 namespace {
-
-// Bytes of code page 437 as their glyphs in UTF-8, as the screen pictures show them.
-std::string glyphs(const std::string& bytes) {
-    std::string out;
-    for (char b : bytes) {
-        char utf8[4];
-        out.append(utf8, cp437_to_utf8(static_cast<uint8_t>(b), utf8));
-    }
-    return out;
-}
 
 constexpr uint8_t BACKGROUND = 0x07;
 

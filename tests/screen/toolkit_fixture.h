@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
 #include "screen/adapter.h"
 #include "screen/window_stack.h"
+#include "support/glyphs.h"
 #include "support/pc_test.h"
-
-// A code page 437 byte as its glyph in UTF-8.
-inline void append_glyph(std::string& out, uint8_t byte) {
-    char glyph[4];
-    out.append(glyph, cp437_to_utf8(byte, glyph));
-}
 
 class ToolkitTest : public PcTest {
 protected:

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/host/cp437.h"
 #include "platform/model/bda.h"
 #include "platform/model/video_bios.h"
+#include "support/glyphs.h"
 
 namespace configs {
 
@@ -85,10 +85,7 @@ std::string PcTest::region_text(int top, int left, int rows, int cols) {
     std::string out;
     for (int r = top; r < top + rows; ++r) {
         if (r > top) out += '\n';
-        for (int c = left; c < left + cols; ++c) {
-            char glyph[4];
-            out.append(glyph, cp437_to_utf8(char_at(r, c), glyph));
-        }
+        for (int c = left; c < left + cols; ++c) append_glyph(out, char_at(r, c));
     }
     return out;
 }
