@@ -12,6 +12,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ exit 7
 
 // A start directory with drawings and other files, and the CAD program on PATH.
 struct DrawingScene {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::path bin, work;
 
     DrawingScene() {
@@ -66,7 +67,7 @@ struct DrawingScene {
 
     std::map<std::string, std::string> recorded() const {
         std::map<std::string, std::string> fields;
-        std::istringstream in(dir.read("record"));
+        std::istringstream in(dir.read_file("record"));
         for (std::string line; std::getline(in, line);) {
             const size_t eq = line.find('=');
             if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
@@ -126,8 +127,8 @@ TEST(Chooser, ChosenDrawingGoesIntoTheTaskScript) {
         expect_cad_started(scene, s);
         const std::string script =
             std::to_string(c.task) + "\r\n" + DrawingScene::dos_path(scene.work) + "\\" + c.chosen + "\r\n";
-        EXPECT_EQ(scene.dir.read("work/$$$.scr"), script);
-        EXPECT_EQ(scene.dir.read("record.scr"), script) << "the script is complete before the launch";
+        EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), script);
+        EXPECT_EQ(scene.dir.read_file("record.scr"), script) << "the script is complete before the launch";
     }
 }
 
@@ -138,7 +139,7 @@ TEST(Chooser, KeysTypedAheadChooseTheSecondDrawing) {
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
     s.send(std::string(kDown) + kDown + "\r" + kDown + "\r");
     expect_cad_started(scene, s);
-    EXPECT_EQ(scene.dir.read("work/$$$.scr"), "2\r\n" + DrawingScene::dos_path(scene.work) + "\\ROOF\r\n");
+    EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), "2\r\n" + DrawingScene::dos_path(scene.work) + "\\ROOF\r\n");
 }
 
 // A directory named like a drawing is listed and stepped into; Esc brings
@@ -171,8 +172,8 @@ TEST(Chooser, EscKeepsTheDirectorySteppedInto) {
     s.send("\r");
     expect_cad_started(scene, s);
     const std::string script = "3\r\n" + DrawingScene::dos_path(old) + "\\SHED\r\n";
-    EXPECT_EQ(scene.dir.read("work/$$$.scr"), script);
-    EXPECT_EQ(scene.dir.read("record.scr"), script) << "the CAD program found it";
+    EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), script);
+    EXPECT_EQ(scene.dir.read_file("record.scr"), script) << "the CAD program found it";
     EXPECT_FALSE(scene.dir.exists("work/OLD.DWG/$$$.scr"));
 }
 

@@ -10,6 +10,7 @@
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
 #include "support/explode_frames.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ testing::AssertionResult every_frame_seen(const std::vector<FrameSeen>& seen, co
 }
 
 TEST(Explode, EveryFrameReachesTheTerminalWhole) {
-    ScratchDir dir;
+    TempDir dir;
     std::ofstream(dir.path() / "HOUSE.DWG") << "house";
     SessionOptions o;
     o.cwd = dir.path();

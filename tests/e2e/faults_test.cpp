@@ -16,6 +16,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string snapshot(const VtermScreen& t) {
 }
 
 struct Scene {
-    ScratchDir dir;
+    TempDir dir;
     fs::path bin, work;
 
     explicit Scene(bool with_cad = true, bool executable = true) {
@@ -116,8 +117,8 @@ TEST(Faults, OutputAndErrorRedirectedToFiles) {
         EXPECT_TRUE(terminal_given_back(s.screen()));
         EXPECT_EQ(s.stty_modes(), modes);
         EXPECT_TRUE(only_the_prompt(s.screen())) << s.screen().picture();
-        const std::string out = scene.dir.read("out.txt");
-        const std::string err = scene.dir.read("err.txt");
+        const std::string out = scene.dir.read_file("out.txt");
+        const std::string err = scene.dir.read_file("err.txt");
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(out.find('\x1b'), std::string::npos);
@@ -278,7 +279,7 @@ TEST(Faults, ValgrindFindsNothingInAWholeRun) {
         << s.screen().picture();
     s.send("\r");
     const int status = s.wait_exit(std::chrono::seconds(60));
-    const std::string report = scene.dir.read("valgrind.log");
+    const std::string report = scene.dir.read_file("valgrind.log");
     EXPECT_EQ(describe_status(status), exited_with(1)) << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
     // Leaks, if there were any blocks left at all, are none of these kinds.

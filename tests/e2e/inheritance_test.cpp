@@ -16,6 +16,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr const char* kStayingCad = "#!/bin/sh\nexec sleep 600\n";
 constexpr const char* kEndingCad = "#!/bin/sh\nexit 7\n";
 
 struct Scene {
-    ScratchDir dir;
+    TempDir dir;
     fs::path bin, work;
 
     explicit Scene(const char* cad_program, bool executable = true) {

@@ -13,6 +13,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ exit 7
 )sh";
 
 struct CadScene {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::path bin, work;
     std::string record;
 
@@ -60,7 +61,7 @@ struct CadScene {
 
     std::multimap<std::string, std::string> recorded() const {
         std::multimap<std::string, std::string> fields;
-        std::istringstream in(dir.read("record"));
+        std::istringstream in(dir.read_file("record"));
         for (std::string line; std::getline(in, line);) {
             const size_t eq = line.find('=');
             if (eq != std::string::npos) fields.emplace(line.substr(0, eq), line.substr(eq + 1));
@@ -86,7 +87,7 @@ void expect_task_one_launched(const CadScene& scene, PtySession& s, const std::s
     EXPECT_EQ(field(rec, "cwd"), scene.work.string());
     EXPECT_EQ(field(rec, "marker"), "kept");
     EXPECT_EQ(field(rec, "stty"), modes) << "the terminal is put back before the launch";
-    EXPECT_EQ(scene.dir.read("record.scr"), "1\r\n");
+    EXPECT_EQ(scene.dir.read_file("record.scr"), "1\r\n");
 }
 
 TEST(Launch, Task1HandsTheTerminalToTheCadProgram) {
@@ -126,7 +127,7 @@ TEST(Launch, RedirectedOutputGetsTheMessage) {
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
     s.send("\x1bOB\r");
     expect_task_one_launched(scene, s, modes);
-    EXPECT_EQ(scene.dir.read("out.txt"), "MarlGate Executing...\nCAD RUNNING\n");
+    EXPECT_EQ(scene.dir.read_file("out.txt"), "MarlGate Executing...\nCAD RUNNING\n");
     EXPECT_EQ(row_holding(s.screen(), "MarlGate"), 0) << s.screen().picture();
 }
 

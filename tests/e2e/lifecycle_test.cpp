@@ -7,6 +7,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST(Lifecycle, LargerTerminalShowsTheScreenCentred) {
     const struct { int rows, cols, top, left; } cases[] = {{30, 100, 2, 10}, {26, 81, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
-        ScratchDir dir;  // no drawings: every chooser list is empty
+        TempDir dir;  // no drawings: every chooser list is empty
         SessionOptions o;
         o.cwd = dir.path();
         o.rows = c.rows;
@@ -236,14 +237,14 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
     for (const char* term : {"dumb", "no-such-terminal", ""}) {
         SCOPED_TRACE(std::string("TERM=") + term);
-        ScratchDir dir;
+        TempDir dir;
         SessionOptions o;
         o.env = {{"TERM", term}, {"COLORTERM", ""}};
         o.stderr_file = dir.path() / "err";
         PtySession s(o);
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-        EXPECT_EQ(dir.read("err"), std::string("marlgate: this terminal (TERM=") + term +
-                                       ") cannot place the cursor; run MarlGate in a full-screen terminal\n");
+        EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + term +
+                                            ") cannot place the cursor; run MarlGate in a full-screen terminal\n");
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }

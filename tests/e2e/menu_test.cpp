@@ -8,6 +8,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr const char* kRight = "\x1bOC";
 constexpr const char* kLeft = "\x1bOD";
 constexpr const char* kF10 = "\x1b[21~";
 
-SessionOptions in_dir(const ScratchDir& dir) {
+SessionOptions in_dir(const TempDir& dir) {
     SessionOptions o;
     o.cwd = dir.path();
     return o;
@@ -30,7 +31,7 @@ SessionOptions in_dir(const ScratchDir& dir) {
 // labels, the bar on the first one, the shadow, the help line, and the
 // cleared screen around them.
 TEST(MainMenu, ScreenMatchesCellForCell) {
-    ScratchDir dir;
+    TempDir dir;
     PtySession s(in_dir(dir));
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
     EXPECT_FALSE(s.screen().cursor_visible());
@@ -39,7 +40,7 @@ TEST(MainMenu, ScreenMatchesCellForCell) {
 }
 
 TEST(MainMenu, ExitAtOnceLeavesNothingBehind) {
-    ScratchDir dir;
+    TempDir dir;
     const auto work = dir.make_dir("work");
     SessionOptions o;
     o.cwd = work;
@@ -49,7 +50,7 @@ TEST(MainMenu, ExitAtOnceLeavesNothingBehind) {
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
     s.send("\r");
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
-    EXPECT_EQ(dir.read("out.txt"), "") << "the exit task says nothing";
+    EXPECT_EQ(dir.read_file("out.txt"), "") << "the exit task says nothing";
     EXPECT_FALSE(dir.exists("work/$$$.scr"));
     EXPECT_TRUE(terminal_given_back(s.screen()));
     EXPECT_EQ(s.stty_modes(), modes);
@@ -60,7 +61,7 @@ TEST(MainMenu, ExitAtOnceLeavesNothingBehind) {
 // Each move of the highlight clicks once, the terminal's bell; the old bar
 // goes back to the box's colours and the new one covers its label exactly.
 TEST(MainMenu, ArrowsMoveTheHighlightWithOneClickEach) {
-    ScratchDir dir;
+    TempDir dir;
     PtySession s(in_dir(dir));
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
     const struct {
@@ -139,7 +140,7 @@ TEST(MainMenu, EscBehindAThousandIgnoredKeysAborts) {
 }
 
 TEST(MainMenu, AlternateShowsTheMenuAgainFromTheFirstItem) {
-    ScratchDir dir;
+    TempDir dir;
     PtySession s(in_dir(dir));
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
     const struct {
@@ -168,7 +169,7 @@ TEST(MainMenu, AlternateShowsTheMenuAgainFromTheFirstItem) {
 // A left click on a label chooses its task: the four drawing tasks show
 // their chooser (Esc brings the menu back), the first item ends the program.
 TEST(MainMenu, ClickOnALabelChoosesItsTask) {
-    ScratchDir dir;  // no drawings: every chooser list is empty
+    TempDir dir;  // no drawings: every chooser list is empty
     PtySession s(in_dir(dir));
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
     const struct {

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -122,31 +121,6 @@ std::string marlgate_binary() {
     if (env != nullptr && *env != '\0') return env;
     return MARLGATE_BINARY;
 }
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "marlgate-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::filesystem::path ScratchDir::make_dir(const std::string& name) const {
-    std::filesystem::create_directories(path_ / name);
-    return path_ / name;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 PtySession::PtySession(const SessionOptions& options) : screen_(options.rows, options.cols) {
     winsize ws{};

@@ -16,22 +16,6 @@
 
 #include "support/vterm_screen.h"
 
-// A scratch directory, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path make_dir(const std::string& name) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::filesystem::path path_;
-};
-
 struct SessionOptions {
     int rows = 25;
     int cols = 80;

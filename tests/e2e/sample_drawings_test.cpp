@@ -8,6 +8,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* kDown = "\x1bOB";
 constexpr std::u32string_view kEdit = U" Select Drawing to Edit ";
 
 struct SampleScene {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::path drawings = dir.path() / "drawings";
 
     SampleScene() { std::filesystem::copy(MARLGATE_EXAMPLES, drawings, std::filesystem::copy_options::recursive); }

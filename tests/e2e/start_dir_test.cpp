@@ -9,6 +9,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string dos_text(const std::filesystem::path& host) {
 }
 
 TEST(StartUp, RefusedBeforeTheTerminalIsTouched) {
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_LT(dir.path().string().size(), 120u) << "the scratch directory's path is too long";
     const std::string too_long(125 - dir.path().string().size(), 'L');  // a text of 128 characters
     const struct {
@@ -44,15 +45,15 @@ TEST(StartUp, RefusedBeforeTheTerminalIsTouched) {
         s.drain();
         EXPECT_EQ(s.output(), "") << "nothing may reach the terminal";
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
-        EXPECT_EQ(dir.read("err.txt"), "marlgate: the DOS view cannot show this directory (" + o.cwd.string() + ": " +
-                                           c.reason + " (a link to it will do)\n");
+        EXPECT_EQ(dir.read_file("err.txt"), "marlgate: the DOS view cannot show this directory (" + o.cwd.string() +
+                                                ": " + c.reason + " (a link to it will do)\n");
     }
 }
 
 // Started in a link to a directory whose path has a space: the drawings are
 // named through the link, and the CAD program starts in the directory.
 TEST(StartUp, ALinkToADirectoryWithASpaceWillDo) {
-    ScratchDir dir;
+    TempDir dir;
     const auto real = dir.make_dir("My Drawings");
     for (const char* name : {"HOUSE.DWG", "ROOF.DWG"}) std::ofstream(real / name) << name;
     const auto link = dir.path() / "draw";
@@ -70,8 +71,8 @@ TEST(StartUp, ALinkToADirectoryWithASpaceWillDo) {
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
     s.send("\x1bOB\x1bOB\r\x1bOB\r");  // Edit, the second drawing
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(7)) << s.screen().picture();
-    EXPECT_EQ(dir.read("record"), std::filesystem::canonical(real).string() + "\n");
-    EXPECT_EQ(dir.read("My Drawings/$$$.scr"), "2\r\n" + dos_text(link) + "\\ROOF\r\n");
+    EXPECT_EQ(dir.read_file("record"), std::filesystem::canonical(real).string() + "\n");
+    EXPECT_EQ(dir.read_file("My Drawings/$$$.scr"), "2\r\n" + dos_text(link) + "\\ROOF\r\n");
 }
 
 }  // namespace

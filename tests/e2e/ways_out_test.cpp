@@ -23,6 +23,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ bool become_unprivileged() {
 }
 
 struct Scene {
-    ScratchDir dir;
+    TempDir dir;
     fs::path bin, work;
     fs::path record;
     std::string program;  // the binary to run; empty for the build's own
@@ -261,7 +262,7 @@ void run_way_out(const WayOut& w) {
         if (w.script == kNoScript) {
             EXPECT_FALSE(fs::exists(script));
         } else {
-            EXPECT_EQ(scene.dir.read("work/$$$.scr"), w.script);
+            EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), w.script);
         }
     }
 }
@@ -389,7 +390,7 @@ TEST(WaysOut, EachPutsTheTerminalBack) {
     for (const WayOut& w : ways) {
         SCOPED_TRACE(w.name);
         if (w.obstacle == Obstacle::full_file_system) {
-            ScratchDir probe;
+            TempDir probe;
             const std::string why = full_file_system_unavailable(probe.path());
             if (!why.empty()) {
                 not_tried += std::string(not_tried.empty() ? "" : "; ") + w.name + ": " + why;

@@ -47,7 +47,10 @@ void TempDir::write_file(const std::string& relative, const std::string& content
     if (!out) throw std::runtime_error("TempDir: cannot write " + p.string());
 }
 
-void TempDir::make_dir(const std::string& relative) const { fs::create_directories(path_ / relative); }
+fs::path TempDir::make_dir(const std::string& relative) const {
+    fs::create_directories(path_ / relative);
+    return path_ / relative;
+}
 
 std::string TempDir::read_file(const std::string& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);
@@ -56,3 +59,5 @@ std::string TempDir::read_file(const std::string& relative) const {
     s << in.rdbuf();
     return s.str();
 }
+
+bool TempDir::exists(const std::string& relative) const { return fs::exists(path_ / relative); }

@@ -15,8 +15,9 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Makes a file (parents too) below the directory, with `content`.
     void write_file(const std::string& relative, const std::string& content = "") const;
-    void make_dir(const std::string& relative) const;
+    std::filesystem::path make_dir(const std::string& relative) const;
     std::string read_file(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
 
 private:
     std::filesystem::path previous_;
