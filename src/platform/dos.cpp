@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/command_tail.h"
 #include "platform/format_sink.h"
+#include "platform/handle_sink.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
@@ -75,41 +77,13 @@ uint16_t write_transfer(uint16_t handle, uint16_t count, uint16_t& error) {
     return done;
 }
 
-// Formatted output to a handle, a transfer buffer at a time; in text mode
-// "\n" goes out as CR LF.  After a failure nothing more is written.
-class HandleSink final : public FormatSink {
-public:
-    HandleSink(uint16_t handle, bool text_mode) : handle_(handle), text_mode_(text_mode) {}
+// A buffer of formatted output (at most a transfer buffer) to a handle.
+uint16_t write_through_transfer(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
+    std::memcpy(transfer(), bytes, count);
+    return write_transfer(handle, count, error);
+}
 
-    void put(char c) override {
-        if (text_mode_ && c == '\n') add('\r');
-        add(c);
-    }
-
-    // Writes what is left; true when every byte went out.
-    bool finish(uint16_t* error) {
-        flush();
-        if (failed_ && error != nullptr) *error = error_;
-        return !failed_;
-    }
-
-private:
-    void add(char c) {
-        if (used_ == kBytes) flush();
-        transfer()[used_++] = static_cast<uint8_t>(c);
-    }
-
-    void flush() {
-        if (!failed_ && used_ > 0 && write_transfer(handle_, used_, error_) < used_) failed_ = true;
-        used_ = 0;
-    }
-
-    uint16_t handle_;
-    bool text_mode_;
-    bool failed_ = false;
-    uint16_t error_ = 0;
-    uint16_t used_ = 0;
-};
+using TransferSink = HandleSink<kBytes>;
 
 }  // namespace
 
@@ -137,7 +111,7 @@ void dos_puts(uint16_t handle, const char* text) {
 }
 
 void dos_printf(uint16_t handle, const char* format, ...) {
-    HandleSink sink(handle, false);
+    TransferSink sink(write_through_transfer, handle, false);
     va_list args;
     va_start(args, format);
     fmt_emit(sink, format, args);
@@ -177,7 +151,7 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
 
 bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
     if (file == nullptr || !file->open) return failed(EBADF, error);
-    HandleSink sink(file->handle, true);
+    TransferSink sink(write_through_transfer, file->handle, true);
     va_list args;
     va_start(args, format);
     fmt_emit(sink, format, args);
@@ -208,19 +182,11 @@ void dos_exit(uint8_t code) {
 uint16_t dos_exec(const char* program, const char* const* args) {
     // The transfer buffer holds the program's name, the parameter block and
     // the command tail.
-    constexpr uint16_t kBlock = 0x80, kTail = 0x100, kMaxTail = 126;
+    constexpr uint16_t kBlock = 0x80, kTail = 0x100;
     if (!put_text(0, program, kBlock)) return ENAMETOOLONG;
-    uint8_t* tail = transfer() + kTail;
-    uint16_t length = 0;
-    for (const char* const* a = args + 1; *a != nullptr; ++a) {
-        size_t n = std::strlen(*a);
-        if (std::strpbrk(*a, " \t\r") != nullptr || length + 1 + n > kMaxTail) return E2BIG;
-        tail[1 + length++] = ' ';
-        std::memcpy(tail + 1 + length, *a, n);
-        length = static_cast<uint16_t>(length + n);
-    }
-    tail[0] = static_cast<uint8_t>(length);
-    tail[1 + length] = '\r';
+    uint8_t tail[COMMAND_TAIL_BYTES] = {};
+    if (!command_tail(args, tail)) return E2BIG;
+    std::memcpy(transfer() + kTail, tail, sizeof tail);
     uint8_t* block = transfer() + kBlock;
     std::memset(block, 0, 14);  // environment 0: the program's own
     block[2] = static_cast<uint8_t>(kTail);

@@ -4,9 +4,12 @@
 
 #include <cstring>
 
+#include "platform/command_tail.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_memory.h"
+#include "platform/dos/real_mode.h"
 #include "platform/format_sink.h"
+#include "platform/handle_sink.h"
 #include "platform/pc.h"
 
 struct DosFile {
@@ -37,31 +40,12 @@ bool failed(uint16_t reason, uint16_t* error) {
     return false;
 }
 
-uint16_t own_segment() {
-    uint16_t ds;
-    asm("movw %%ds, %0" : "=r"(ds));
-    return ds;
-}
-
-uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
-
-Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.ds = r.es = own_segment();
-    int86(0x21, r, r);
-    return r;
-}
-
 // Function 40h until every byte is out; returns the count written, the
 // reason in `error` when short.
 uint16_t write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
     uint16_t done = 0;
     while (done < count) {
-        const Regs r = call(0x4000, handle, static_cast<uint16_t>(count - done), near(bytes + done));
+        const Regs r = dos_call(0x4000, handle, static_cast<uint16_t>(count - done), near(bytes + done));
         if (r.cflag != 0) {
             error = r.ax;
             break;
@@ -75,45 +59,12 @@ uint16_t write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16
     return done;
 }
 
-// Formatted output to a handle through a small buffer; in text mode "\n"
-// goes out as CR LF.  After a failure nothing more is written.
-class HandleSink final : public FormatSink {
-public:
-    HandleSink(uint16_t handle, bool text_mode) : handle_(handle), text_mode_(text_mode) {}
-
-    void put(char c) override {
-        if (text_mode_ && c == '\n') add('\r');
-        add(c);
-    }
-
-    bool finish(uint16_t* error) {
-        flush();
-        if (failed_ && error != nullptr) *error = error_;
-        return !failed_;
-    }
-
-private:
-    void add(char c) {
-        if (used_ == sizeof buffer_) flush();
-        buffer_[used_++] = static_cast<uint8_t>(c);
-    }
-
-    void flush() {
-        if (!failed_ && used_ > 0 && write_all(handle_, buffer_, used_, error_) < used_) failed_ = true;
-        used_ = 0;
-    }
-
-    uint16_t handle_;
-    bool text_mode_;
-    bool failed_ = false;
-    uint16_t error_ = 0;
-    uint16_t used_ = 0;
-    uint8_t buffer_[128];
-};
+// Formatted output goes out in pieces this small: the buffer is on the stack.
+using SmallSink = HandleSink<128>;
 
 // Function 43h: true when `path` names a file (not a directory).
 bool is_file(const char* path) {
-    const Regs r = call(0x4300, 0, 0, near(path));
+    const Regs r = dos_call(0x4300, 0, 0, near(path));
     return r.cflag == 0 && (r.cx & 0x10) == 0;
 }
 
@@ -185,7 +136,7 @@ void dos_puts(uint16_t handle, const char* text) {
 }
 
 void dos_printf(uint16_t handle, const char* format, ...) {
-    HandleSink sink(handle, false);
+    SmallSink sink(write_all, handle, false);
     va_list args;
     va_start(args, format);
     fmt_emit(sink, format, args);
@@ -201,7 +152,7 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
         reason = DOS_NAME_TOO_LONG;
     } else if (slot != nullptr) {
         // MS-DOS adds the name it picks to the text, in place.
-        const Regs r = call(0x5A00, 0, ATTR_HIDDEN, near(path));
+        const Regs r = dos_call(0x5A00, 0, ATTR_HIDDEN, near(path));
         if (r.cflag == 0) {
             *slot = DosFile{r.ax, true};
             return slot;
@@ -214,7 +165,7 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
 
 bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
     if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
-    HandleSink sink(file->handle, true);
+    SmallSink sink(write_all, file->handle, true);
     va_list args;
     va_start(args, format);
     fmt_emit(sink, format, args);
@@ -225,14 +176,14 @@ bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
 bool dos_close(DosFile* file, uint16_t* error) {
     if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
     file->open = false;
-    const Regs r = call(0x3E00, file->handle);
+    const Regs r = dos_call(0x3E00, file->handle);
     return r.cflag == 0 || failed(r.ax, error);
 }
 
 void dos_close_all() {
     for (DosFile& f : files) {
         if (f.open) {
-            call(0x3E00, f.handle);
+            dos_call(0x3E00, f.handle);
             f.open = false;
         }
     }
@@ -250,19 +201,19 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     r.ds = r.es = own_segment();
     int86(0x21, r, r);
     if (r.cflag != 0) return failed(r.ax, error);
-    const Regs attributes = call(0x4300, 0, 0, near(to));
-    if (attributes.cflag == 0) call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~ATTR_HIDDEN), near(to));
+    const Regs attributes = dos_call(0x4300, 0, 0, near(to));
+    if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~ATTR_HIDDEN), near(to));
     return true;
 }
 
 bool dos_delete(const char* name, uint16_t* error) {
-    const Regs r = call(0x4100, 0, 0, near(name));
+    const Regs r = dos_call(0x4100, 0, 0, near(name));
     return r.cflag == 0 || failed(r.ax, error);
 }
 
 void dos_exit(uint8_t code) {
     dos_close_all();
-    call(static_cast<uint16_t>(0x4C00 | code));
+    dos_call(static_cast<uint16_t>(0x4C00 | code));
     __builtin_unreachable();
 }
 
@@ -270,19 +221,8 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     static char found[MAX_PATH_TEXT + 1];
     if (!find_program(program, found, sizeof found)) return DOS_FILE_NOT_FOUND;
 
-    // The command tail: a count, the arguments with a blank before each, CR.
-    constexpr size_t MAX_TAIL = 126;
-    static uint8_t tail[MAX_TAIL + 2];
-    size_t length = 0;
-    for (const char* const* a = args + 1; *a != nullptr; ++a) {
-        const size_t n = std::strlen(*a);
-        if (std::strpbrk(*a, " \t\r") != nullptr || length + 1 + n > MAX_TAIL) return DOS_ARGS_TOO_LONG;
-        tail[1 + length++] = ' ';
-        std::memcpy(tail + 1 + length, *a, n);
-        length += n;
-    }
-    tail[0] = static_cast<uint8_t>(length);
-    tail[1 + length] = '\r';
+    static uint8_t tail[COMMAND_TAIL_BYTES];
+    if (!command_tail(args, tail)) return DOS_ARGS_TOO_LONG;
 
     // The parameter block: the environment (0: ours), the tail and two
     // empty file control blocks, each as offset:segment.
@@ -299,20 +239,20 @@ uint16_t dos_exec(const char* program, const char* const* args) {
 
     // The heap is no longer needed: the started program gets its room.
     dos_release_heap_space();
-    const Regs r = call(0x4B00, near(block), 0, near(found));
+    const Regs r = dos_call(0x4B00, near(block), 0, near(found));
     if (r.cflag != 0) {
         dos_reclaim_heap_space();
         return r.ax;
     }
     // MS-DOS comes back when the program ends: MarlGate ends with its code.
-    dos_exit(reg_lo(call(0x4D00).ax));
+    dos_exit(reg_lo(dos_call(0x4D00).ax));
 }
 
 const char* dos_error_text(uint16_t error) { return dos_error_message(error); }
 
-uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }
+uint8_t dos_current_drive() { return reg_lo(dos_call(0x1900).ax); }
 
-uint8_t dos_select_drive(uint8_t drive) { return reg_lo(call(0x0E00, 0, 0, drive).ax); }
+uint8_t dos_select_drive(uint8_t drive) { return reg_lo(dos_call(0x0E00, 0, 0, drive).ax); }
 
 bool dos_current_dir(char* buffer, uint16_t size) {
     if (size == 0) return false;
@@ -339,6 +279,6 @@ bool dos_current_dir(char* buffer, uint16_t size) {
 
 bool dos_change_dir(const char* path, uint16_t* error) {
     if (std::strlen(path) > MAX_PATH_TEXT) return failed(DOS_NAME_TOO_LONG, error);
-    const Regs r = call(0x3B00, 0, 0, near(path));
+    const Regs r = dos_call(0x3B00, 0, 0, near(path));
     return r.cflag == 0 || failed(r.ax, error);
 }

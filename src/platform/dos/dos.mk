@@ -21,7 +21,7 @@ DOS_LDFLAGS := -m elf_i386 -nostdlib --gc-sections -L $(DOS)
 
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
-PROGRAM := $(UPPER) src/platform/format.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
+PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 

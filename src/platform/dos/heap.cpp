@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_memory.h"
+#include "platform/dos/real_mode.h"
 #include "platform/pc.h"
 
 extern "C" char __stack_top[];
@@ -87,18 +88,7 @@ bool dos_release_heap_space() {
             if (*h & HELD) used = to_offset(next(h));
         }
     }
-    Regs r{};
-    r.ax = 0x4A00;
-    r.bx = static_cast<uint16_t>((used + 15) / 16);
-    asm("movw %%cs, %0" : "=r"(r.es));
-    int86(0x21, r, r);
-    return r.cflag == 0;
+    return dos_call(0x4A00, static_cast<uint16_t>((used + 15) / 16)).cflag == 0;
 }
 
-void dos_reclaim_heap_space() {
-    Regs r{};
-    r.ax = 0x4A00;
-    r.bx = dos_block_paragraphs;
-    asm("movw %%cs, %0" : "=r"(r.es));
-    int86(0x21, r, r);
-}
+void dos_reclaim_heap_space() { dos_call(0x4A00, dos_block_paragraphs); }

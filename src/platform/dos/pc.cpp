@@ -3,9 +3,7 @@
 // interrupt flag, and the heap in the program's own segment.
 #include "platform/pc.h"
 
-#include <cstring>
-
-#include "platform/dos/dos_memory.h"
+#include "platform/dos/real_mode.h"
 
 extern "C" void dos_int86(uint32_t intno, Regs* regs);
 
@@ -20,12 +18,6 @@ bool vector_answered(uint8_t intno) {
     const uint16_t off = peekw(0, static_cast<uint16_t>(intno * 4));
     const uint16_t seg = peekw(0, static_cast<uint16_t>(intno * 4 + 2));
     return (seg != 0 || off != 0) && peekb(seg, off) != IRET;
-}
-
-uint16_t data_segment() {
-    uint16_t ds;
-    asm("movw %%ds, %0" : "=r"(ds));
-    return ds;
 }
 
 }  // namespace
@@ -80,7 +72,7 @@ void far_fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) 
 
 FarAddr far_addr_of(const void* p) {
     const auto near = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
-    return FarAddr{static_cast<uint16_t>(data_segment() + (near >> 4)), static_cast<uint16_t>(near & 0xF)};
+    return FarAddr{static_cast<uint16_t>(own_segment() + (near >> 4)), static_cast<uint16_t>(near & 0xF)};
 }
 
 uint8_t inportb(uint16_t port) {

@@ -4,34 +4,16 @@
 // of conventional memory MS-DOS gave it, in decimal.
 #include <cstdint>
 
+#include "platform/dos/real_mode.h"
 #include "platform/pc.h"
 
 namespace {
 
-uint16_t own_segment() {
-    uint16_t ds;
-    asm("movw %%ds, %0" : "=r"(ds));
-    return ds;
-}
-
-uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
-
-Regs dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.ds = r.es = own_segment();
-    int86(0x21, r, r);
-    return r;
-}
-
 void write_file(const char* name, const void* bytes, uint16_t count) {
-    const Regs made = dos(0x3C00, 0, 0, near(name));
+    const Regs made = dos_call(0x3C00, 0, 0, near(name));
     if (made.cflag != 0) return;
-    dos(0x4000, made.ax, count, near(bytes));
-    dos(0x3E00, made.ax);
+    dos_call(0x4000, made.ax, count, near(bytes));
+    dos_call(0x3E00, made.ax);
 }
 
 uint8_t buffer[512];
@@ -44,10 +26,10 @@ int main() {
     far_read(psp, 0x81, buffer, tail_length);
     write_file("TAIL.TXT", buffer, tail_length);
 
-    const Regs opened = dos(0x3D00, 0, 0, near("$$$.SCR"));
+    const Regs opened = dos_call(0x3D00, 0, 0, near("$$$.SCR"));
     if (opened.cflag == 0) {
-        const Regs read = dos(0x3F00, opened.ax, sizeof buffer, near(buffer));
-        dos(0x3E00, opened.ax);
+        const Regs read = dos_call(0x3F00, opened.ax, sizeof buffer, near(buffer));
+        dos_call(0x3E00, opened.ax);
         write_file("SEEN.SCR", buffer, read.ax);
     }
 

@@ -7,6 +7,7 @@
 // displayed page to NAME at once and ends.
 #include <cstdint>
 
+#include "platform/dos/real_mode.h"
 #include "platform/pc.h"
 
 extern "C" uint16_t keys_old_int21[2];
@@ -25,32 +26,18 @@ uint16_t items[MAX_ITEMS];
 uint16_t item_count, next_item, dumps;
 uint16_t shell_psp;
 
-uint16_t own_segment() {
-    uint16_t cs;
-    asm("movw %%cs, %0" : "=r"(cs));
-    return cs;
-}
-
-uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
-
-Regs dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t ds = own_segment()) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.ds = ds;
-    r.es = own_segment();
-    int86(0x21, r, r);
-    return r;
-}
-
 void dump_page(const char* name) {
     const uint16_t segment = peekb(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
-    const Regs made = dos(0x3C00, 0, 0, near(name));
+    const Regs made = dos_call(0x3C00, 0, 0, near(name));
     if (made.cflag != 0) return;
-    dos(0x4000, made.ax, PAGE_BYTES, peekw(0x40, 0x4E), segment);
-    dos(0x3E00, made.ax);
+    Regs write{};
+    write.ax = 0x4000;
+    write.bx = made.ax;
+    write.cx = PAGE_BYTES;
+    write.dx = peekw(0x40, 0x4E);  // the displayed page's start
+    write.ds = segment;
+    int86(0x21, write, write);
+    dos_call(0x3E00, made.ax);
 }
 
 // C:\D1.BIN, C:\D2.BIN, ...: in the root, whatever directory is current.
@@ -70,7 +57,7 @@ void numbered_dump() {
 
 void keys_on_input_status() {
     // Only the program under test is fed, never the shell.
-    if (dos(0x6200).bx == shell_psp) return;
+    if (dos_call(0x6200).bx == shell_psp) return;
     if (peekw(0x40, 0x1A) != peekw(0x40, 0x1C)) return;  // a key still waits
     while (next_item < item_count) {
         const uint16_t item = items[next_item++];
@@ -102,19 +89,19 @@ int main() {
         return 0;
     }
 
-    const Regs opened = dos(0x3D00, 0, 0, near("KEYS.BIN"));
+    const Regs opened = dos_call(0x3D00, 0, 0, near("KEYS.BIN"));
     if (opened.cflag != 0) return 1;
-    const Regs read = dos(0x3F00, opened.ax, sizeof items, near(items));
-    dos(0x3E00, opened.ax);
+    const Regs read = dos_call(0x3F00, opened.ax, sizeof items, near(items));
+    dos_call(0x3E00, opened.ax);
     item_count = static_cast<uint16_t>(read.ax / 2);
     shell_psp = peekw(psp, 0x16);
 
-    const Regs old = dos(0x3521);
+    const Regs old = dos_call(0x3521);
     keys_old_int21[0] = old.bx;
     keys_old_int21[1] = old.es;
-    dos(0x2521, 0, 0, near(reinterpret_cast<const void*>(&keys_int21_entry)));
+    dos_call(0x2521, 0, 0, near(reinterpret_cast<const void*>(&keys_int21_entry)));
     // Stays resident: the image and its stack, which the hook runs on.
     extern char __image_paragraphs[];
-    dos(0x3100, 0, 0, near(__image_paragraphs));
+    dos_call(0x3100, 0, 0, near(__image_paragraphs));
     return 0;
 }

@@ -1,0 +1,28 @@
+// The tiny model's one segment (code, data and stack share it) and near
+// addresses in it, and INT 21h with DS and ES on that segment: how the DOS
+// platform and the tools of its tests hand MS-DOS texts and buffers of
+// their own.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+inline uint16_t own_segment() {
+    uint16_t ds;
+    asm("movw %%ds, %0" : "=r"(ds));
+    return ds;
+}
+
+inline uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+inline Regs dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    r.ds = r.es = own_segment();
+    int86(0x21, r, r);
+    return r;
+}
