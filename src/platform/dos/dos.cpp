@@ -194,11 +194,8 @@ void dos_close_all() {
 // the task script the user finds.
 bool dos_rename(const char* from, const char* to, uint16_t* error) {
     if (is_file(to) && !dos_delete(to, error)) return false;
-    Regs r{};
-    r.ax = 0x5600;
-    r.dx = near(from);
+    Regs r = own_regs(0x5600, 0, 0, near(from));
     r.di = near(to);
-    r.ds = r.es = own_segment();
     int86(0x21, r, r);
     if (r.cflag != 0) return failed(r.ax, error);
     const Regs attributes = dos_call(0x4300, 0, 0, near(to));
@@ -257,14 +254,11 @@ uint8_t dos_select_drive(uint8_t drive) { return reg_lo(dos_call(0x0E00, 0, 0, d
 bool dos_current_dir(char* buffer, uint16_t size) {
     if (size == 0) return false;
     buffer[0] = '\0';
-    // Function 47h writes at most 64 bytes; the text may be longer under
-    // some systems, so it lands in a buffer of its own first.
+    // Function 47h writes the directory without drive and first "\"; the
+    // whole text must then fit the caller's buffer.
     static char dir[MAX_PATH_TEXT + 1];
     const uint8_t drive = dos_current_drive();
-    Regs r{};
-    r.ax = 0x4700;
-    r.dx = 0;
-    r.ds = r.es = own_segment();
+    Regs r = own_regs(0x4700);
     r.si = near(dir);
     int86(0x21, r, r);
     if (r.cflag != 0) return false;

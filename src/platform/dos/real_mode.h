@@ -16,13 +16,15 @@ inline uint16_t own_segment() {
 
 inline uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
-inline Regs dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
+// A register block as regs() makes it, DS and ES on the program's segment.
+inline Regs own_regs(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r = regs(ax, bx, cx, dx);
     r.ds = r.es = own_segment();
+    return r;
+}
+
+inline Regs dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r = own_regs(ax, bx, cx, dx);
     int86(0x21, r, r);
     return r;
 }

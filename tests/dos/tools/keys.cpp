@@ -30,11 +30,7 @@ void dump_page(const char* name) {
     const uint16_t segment = peekb(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
     const Regs made = dos_call(0x3C00, 0, 0, near(name));
     if (made.cflag != 0) return;
-    Regs write{};
-    write.ax = 0x4000;
-    write.bx = made.ax;
-    write.cx = PAGE_BYTES;
-    write.dx = peekw(0x40, 0x4E);  // the displayed page's start
+    Regs write = regs(0x4000, made.ax, PAGE_BYTES, peekw(0x40, 0x4E));  // from the displayed page's start
     write.ds = segment;
     int86(0x21, write, write);
     dos_call(0x3E00, made.ax);
@@ -65,9 +61,7 @@ void keys_on_input_status() {
             numbered_dump();
             continue;
         }
-        Regs r{};
-        r.ax = 0x0500;
-        r.cx = item;
+        Regs r = regs(0x0500, 0, item);
         int86(0x16, r, r);
         return;
     }
