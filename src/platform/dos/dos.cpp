@@ -68,19 +68,24 @@ bool is_file(const char* path) {
     return r.cflag == 0 && (r.cx & 0x10) == 0;
 }
 
-// The value of PATH in the environment block, copied into `out` (empty
-// when there is none).
+// Whether the text at seg:off starts with `prefix`.
+bool far_starts_with(uint16_t seg, uint16_t off, const char* prefix) {
+    for (; *prefix != '\0'; ++prefix, ++off) {
+        if (peekb(seg, off) != static_cast<uint8_t>(*prefix)) return false;
+    }
+    return true;
+}
+
+// The value of PATH in the environment block (NAME=value texts, an empty
+// one after the last), copied into `out`; empty when there is none.
 void path_setting(char* out, uint16_t size) {
+    constexpr char PATH_IS[] = "PATH=";
     out[0] = '\0';
     const uint16_t env = peekw(own_segment(), ENV_SEGMENT);
     if (env == 0) return;
     for (uint16_t off = 0; peekb(env, off) != 0 && off < 0x7FFF;) {
-        const bool is_path = peekb(env, off) == 'P' && peekb(env, static_cast<uint16_t>(off + 1)) == 'A' &&
-                             peekb(env, static_cast<uint16_t>(off + 2)) == 'T' &&
-                             peekb(env, static_cast<uint16_t>(off + 3)) == 'H' &&
-                             peekb(env, static_cast<uint16_t>(off + 4)) == '=';
-        if (is_path) {
-            off = static_cast<uint16_t>(off + 5);
+        if (far_starts_with(env, off, PATH_IS)) {
+            off = static_cast<uint16_t>(off + sizeof PATH_IS - 1);
             uint16_t n = 0;
             while (n + 1 < size && peekb(env, off) != 0) out[n++] = static_cast<char>(peekb(env, off++));
             out[n] = '\0';
