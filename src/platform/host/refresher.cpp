@@ -19,6 +19,9 @@ constexpr uint64_t kFirstFrameNs = 6 * kMs;
 constexpr uint64_t kLookNs = 1 * kMs;
 // How far the machine may run ahead of the clock before it is made to wait.
 constexpr uint64_t kPaceSlackNs = 1 * kMs;
+// How much lost time the machine makes up: one display frame of the
+// colour adapter.
+constexpr uint64_t kCatchUpNs = 16'690'000;
 // What a pacing sleep is ever shortened by, at most.
 constexpr uint64_t kMaxOversleepNs = kPaceSlackNs / 2;
 
@@ -69,6 +72,7 @@ uint64_t Refresher::wait_cap(Machine& m, uint64_t now, uint64_t cap) const {
 // machine's clock takes on when it next syncs, so the sleep aims that much
 // early.
 void Refresher::pace(uint64_t clock_ns) {
+    if (clock_ns > machine_ns_) machine_ns_ = clock_ns;
     const uint64_t now = monotonic_ns();
     if (clock_ns <= now + kPaceSlackNs) return;
     const uint64_t ahead = clock_ns - now;
@@ -79,6 +83,17 @@ void Refresher::pace(uint64_t clock_ns) {
     uint64_t late = woke > now + sleep ? woke - (now + sleep) : 0;
     if (late > kMaxOversleepNs) late = kMaxOversleepNs;
     oversleep_ns_ = (oversleep_ns_ * 7 + late) / 8;
+}
+
+// Time the machine loses to the host (a wake-up that comes late on a busy
+// system, a slow write to the terminal) is made up, up to a display frame,
+// by letting it run without pacing sleeps until it is back on time: its
+// clock stays where the machine is instead of jumping to the host's, so
+// the explode keeps the adapter's pace as a whole, its next frames only
+// coming closer together.  Time lost beyond that is given up.
+uint64_t Refresher::machine_clock(uint64_t now) const {
+    if (machine_ns_ >= now) return now;
+    return now - machine_ns_ <= kCatchUpNs ? machine_ns_ : now - kCatchUpNs;
 }
 
 // When the program waits for the user, whatever a frame has passed since

@@ -48,6 +48,11 @@ public:
     // Sleeps until the clock reads `clock_ns`, when the machine has run
     // ahead of it.
     void pace(uint64_t clock_ns);
+    // The clock the machine runs by, at host time `now`: held back while
+    // the machine makes up time it lost.
+    uint64_t machine_clock(uint64_t now) const;
+    // The machine waited for the user: it owes no time.
+    void owe_nothing(uint64_t now) { machine_ns_ = now; }
 
 private:
     void send(Machine& m, const uint8_t* page, uint64_t now);
@@ -75,4 +80,5 @@ private:
     bool drawing_ = false;       // the last look found the screen changed since the last refresh
     uint64_t frame_due_ns_ = 0;  // drawing begun after a quiet spell goes out no sooner
     uint64_t oversleep_ns_ = 0;  // how late a pacing sleep has been ending, on average
+    uint64_t machine_ns_ = 0;    // the machine's own time, as it last asked to be paced
 };

@@ -48,9 +48,10 @@ public:
     void start() {
         term_enter();
         resized();
+        refresher_.owe_nothing(monotonic_ns());
     }
 
-    uint64_t clock_ns() override { return monotonic_ns(); }
+    uint64_t clock_ns() override { return refresher_.machine_clock(monotonic_ns()); }
     uint32_t start_ticks() override { return ticks_since_midnight(); }
 
     void wait_until(Machine&, uint64_t clock_ns) override {
@@ -97,7 +98,9 @@ public:
         clock_read_ = keyboard_polled_ = false;
         pump_.wait(pump_.wait_cap(now, refresher_.wait_cap(m, now, wait)));
         take_events();
-        pump_.deliver(m, monotonic_ns(), why);
+        const uint64_t woke = monotonic_ns();
+        refresher_.owe_nothing(woke);
+        pump_.deliver(m, woke, why);
     }
 
     long write_stream(uint16_t handle, const void* bytes, size_t count) override {
