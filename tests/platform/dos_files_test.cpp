@@ -238,6 +238,20 @@ TEST_F(DosFiles, KernelHandlesOpenWriteAndClose) {
     EXPECT_EQ(error, EBADF);
 }
 
+// A close commits what was written; a device or a FIFO has nothing to
+// commit, and its close is no failure for that.
+TEST_F(DosFiles, AWrittenDeviceOrFifoClosesWithoutAnError) {
+    ASSERT_EQ(mkfifo((dir.path() / "pipe.dwg").c_str(), 0600), 0);
+    for (const char* name : {"C:\\dev\\null", "PIPE.DWG"}) {
+        Regs r = int21_text(0x3D02, name);
+        ASSERT_EQ(r.cflag, 0) << name << ": " << dos_error_text(r.ax);
+        const uint16_t handle = r.ax;
+        EXPECT_EQ(dos_write(handle, "1\r\n", 3), 3) << name;
+        r = int21(0x3E00, handle);
+        EXPECT_EQ(r.cflag, 0) << name << ": " << dos_error_text(r.ax);
+    }
+}
+
 // Function 5Ah: each new file has a name no file had, in the directory
 // asked for, hidden from listings (and from the host's).
 TEST_F(DosFiles, ANewFileHasANameOfItsOwnThatNoListingShows) {

@@ -90,11 +90,20 @@ int Handles::open(const char* dos_name, uint8_t access, uint16_t& handle) {
     return take_handle(fd, handle);
 }
 
+// MS-DOS writes a file's buffers out when it is closed, so a file closed
+// without an error is on the disk: a rename that follows never puts a file
+// in place that a crash could leave empty.  EINVAL says the file has
+// nothing to commit (a device, a FIFO, a file system that does not sync):
+// no failure of the close.
 int Handles::close(uint16_t handle) {
     if (handle >= kHandleCount || fds_[handle] < 0) return EBADF;
     int fd = fds_[handle];
     fds_[handle] = -1;
-    return ::close(fd) == 0 ? 0 : errno;
+    int err = 0;
+    if (written_[handle] && fsync(fd) != 0 && errno != EINVAL) err = errno;
+    written_[handle] = false;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
 }
 
 int Handles::write(uint16_t handle, const void* bytes, size_t count, size_t& written) {
@@ -110,6 +119,7 @@ int Handles::write(uint16_t handle, const void* bytes, size_t count, size_t& wri
             return n < 0 ? errno : ENOSPC;
         }
         written += static_cast<size_t>(n);
+        written_[handle] = true;
     }
     return 0;
 }

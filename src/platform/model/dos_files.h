@@ -30,6 +30,9 @@ public:
     // host hides do).
     int create_new(const char* dos_dir, std::string& name, uint16_t& handle);
     int open(const char* dos_name, uint8_t access, uint16_t& handle);
+    // A file written through its handle is committed to the disk first;
+    // a failure to commit is the close's error, the handle closed all the
+    // same.
     int close(uint16_t handle);
     // Writes to a file handle; `written` is less than `count` when the
     // host took only part of it.
@@ -39,6 +42,7 @@ private:
     bool handle_free() const;
     int take_handle(int fd, uint16_t& handle);
     std::array<int, kHandleCount> fds_;
+    std::array<bool, kHandleCount> written_{};
 };
 
 // Function 56h: `to` (as it is written) becomes the name of the file `from`
