@@ -19,24 +19,11 @@
 #include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
 #include "support/glyphs.h"
+#include "support/pc_test.h"
 
 namespace {
 
 constexpr uint8_t DRIVE_C = 2;
-
-// The displayed page as it stood each time the poll was about to read a
-// key: what the user saw when pressing it.
-class WatchingHost : public ScriptedHost {
-public:
-    void sync(Machine& m, SyncPoint why) override {
-        ScriptedHost::sync(m, why);
-        if (why == SyncPoint::keyboard_status && m.keyboard().waiting()) {
-            const uint8_t* page = m.video().displayed_page();
-            seen.emplace_back(page, page + 4000);
-        }
-    }
-    std::vector<std::vector<uint8_t>> seen;
-};
 
 using Page = std::vector<uint8_t>;
 
@@ -62,17 +49,20 @@ std::string repeat(const char* cell, int n) {
     return out;
 }
 
-class DriveChooserTest : public ::testing::Test {
+class DriveChooserTest : public PcTest {
 protected:
-    void SetUp() override { boot(5); }
+    void SetUp() override { start(5); }
 
-    void boot(uint8_t drive_letters) {
-        MachineConfig c;
-        c.ega_bios = true;  // no snow waits between the polls
+    void start(uint8_t drive_letters) {
+        MachineConfig c = configs::colour_ega();  // no snow waits between the polls
         c.drive_letters = drive_letters;
-        machine.reset();
-        machine = std::make_unique<Machine>(host, c);
-        host.seen.clear();
+        boot(c);
+        seen.clear();
+        // The displayed page as it stood each time the poll was about to
+        // read a key: what the user saw when pressing it.
+        host.on_sync = [this](Machine& machine, SyncPoint why) {
+            if (why == SyncPoint::keyboard_status && machine.keyboard().waiting()) seen.push_back(page());
+        };
         win_init(0x07, 1);
         window_stack.explode_on = 0;
         int16_t status = 0, buttons = 0;
@@ -80,11 +70,11 @@ protected:
         mouse_set_x_range(0, 632);
         mouse_set_y_range(0, 192);
         before = page();
-        blocks = machine->heap().blocks_in_use();
+        blocks = m().heap().blocks_in_use();
     }
 
-    Page page() const { return Page(machine->video().displayed_page(), machine->video().displayed_page() + 4000); }
-    std::vector<uint8_t> selects() const { return machine->dos().drive_selects(); }
+    Page page() { return Page(m().video().displayed_page(), m().video().displayed_page() + 4000); }
+    std::vector<uint8_t> selects() { return m().dos().drive_selects(); }
 
     // Runs the chooser and checks that it leaves nothing behind.
     void choose() {
@@ -92,11 +82,10 @@ protected:
         EXPECT_TRUE(host.script_done());
         EXPECT_EQ(page(), before) << "the window and its shadow are gone";
         EXPECT_EQ(window_stack.top, 0);
-        EXPECT_EQ(machine->heap().blocks_in_use(), blocks);
+        EXPECT_EQ(m().heap().blocks_in_use(), blocks);
     }
 
-    WatchingHost host;
-    std::unique_ptr<Machine> machine;
+    std::vector<Page> seen;
     Page before;
     size_t blocks = 0;
 };
@@ -104,8 +93,8 @@ protected:
 TEST_F(DriveChooserTest, ListOfFiveDrivesInItsWindow) {
     host.key(keys::esc);
     choose();
-    ASSERT_EQ(host.seen.size(), 1u);
-    const Page& p = host.seen[0];
+    ASSERT_EQ(seen.size(), 1u);
+    const Page& p = seen[0];
     EXPECT_EQ(text(p, 1, 60, 12), "┌──────────┐");
     EXPECT_EQ(text(p, 2, 60, 12), "│ Drive A: │");
     EXPECT_EQ(text(p, 3, 60, 12), "│ Drive B: │");
@@ -121,7 +110,7 @@ TEST_F(DriveChooserTest, ListOfFiveDrivesInItsWindow) {
     EXPECT_EQ(attrs(p, 8, 62, 12), repeat("00", 12)) << "shadow below";
     EXPECT_EQ(attrs(p, 8, 60, 2), "07 07");
     EXPECT_EQ(attrs(p, 9, 60, 14), repeat("07", 14)) << "seven rows and the shadow, no more";
-    EXPECT_EQ(machine->mouse().y(), 8 * 3) << "the pointer on the current drive";
+    EXPECT_EQ(m().mouse().y(), 8 * 3) << "the pointer on the current drive";
     EXPECT_EQ(host.speaker_count(), 0) << "no click for the first highlight";
     EXPECT_EQ(selects(), (std::vector<uint8_t>{DRIVE_C})) << "Esc leaves the drive";
 }
@@ -145,7 +134,7 @@ TEST_F(DriveChooserTest, KeysMoveTheHighlightWrappingBothWays) {
         {"F10", {up, f10}, {2}, 1},
     };
     for (const Case& c : cases) {
-        boot(5);
+        start(5);
         const int clicks = host.speaker_count();
         for (const BiosKey& k : c.keys) host.key(k);
         choose();
@@ -157,8 +146,8 @@ TEST_F(DriveChooserTest, KeysMoveTheHighlightWrappingBothWays) {
 TEST_F(DriveChooserTest, TheMarkerStaysWithTheDriveThatWasCurrent) {
     host.keys({keys::down, keys::down, keys::enter});
     choose();
-    ASSERT_EQ(host.seen.size(), 3u);
-    const Page& p = host.seen[2];  // E highlighted
+    ASSERT_EQ(seen.size(), 3u);
+    const Page& p = seen[2];  // E highlighted
     EXPECT_EQ(text(p, 4, 61, 1), "*");
     EXPECT_EQ(attrs(p, 4, 61, 10), "B0 " + repeat("30", 9)) << "blinking black star on cyan";
     EXPECT_EQ(text(p, 5, 61, 1), " ");
@@ -166,7 +155,7 @@ TEST_F(DriveChooserTest, TheMarkerStaysWithTheDriveThatWasCurrent) {
     EXPECT_EQ(text(p, 6, 61, 1), " ");
     EXPECT_EQ(attrs(p, 6, 61, 10), "CF " + repeat("4F", 9)) << "a plain red marker cell on the highlight";
     EXPECT_EQ(attrs(p, 3, 61, 10), repeat("30", 10)) << "rows never highlighted";
-    EXPECT_EQ(machine->mouse().y(), 8 * 5) << "the pointer follows the highlight";
+    EXPECT_EQ(m().mouse().y(), 8 * 5) << "the pointer follows the highlight";
 }
 
 TEST_F(DriveChooserTest, ThePointerMovesTheHighlightAndTheButtonsEnd) {
@@ -186,7 +175,7 @@ TEST_F(DriveChooserTest, ThePointerMovesTheHighlightAndTheButtonsEnd) {
         {"both buttons", {MOUSE_LEFT | MOUSE_RIGHT, MOUSE_NONE}, {3, 3}, {2}},
     };
     for (const Case& c : cases) {
-        boot(5);
+        start(5);
         host.key(keys::space);  // the first poll settles on the current drive
         for (size_t i = 0; i < c.rows.size(); ++i) host.mouse_at_cell(c.buttons[i], c.rows[i], 65);
         if (c.buttons.size() == 1) host.key(keys::enter);
@@ -197,18 +186,18 @@ TEST_F(DriveChooserTest, ThePointerMovesTheHighlightAndTheButtonsEnd) {
 
 TEST_F(DriveChooserTest, MoreLettersThanTheScreenHoldsShowTheFirst22) {
     for (uint8_t letters : {uint8_t{22}, uint8_t{23}, uint8_t{26}}) {
-        boot(letters);
+        start(letters);
         host.keys({keys::esc});
         choose();
-        ASSERT_EQ(host.seen.size(), 1u);
-        const Page& p = host.seen[0];
+        ASSERT_EQ(seen.size(), 1u);
+        const Page& p = seen[0];
         EXPECT_EQ(text(p, 2, 60, 12), "│ Drive A: │") << int(letters);
         EXPECT_EQ(text(p, 23, 60, 12), "│ Drive V: │") << int(letters);
         EXPECT_EQ(text(p, 24, 60, 12), "└──────────┘") << int(letters);
         EXPECT_EQ(attrs(p, 25, 62, 12), repeat("00", 12)) << "the shadow on the last row";
 
         // Up from A wraps to the last drive shown.
-        boot(letters);
+        start(letters);
         host.keys({keys::up, keys::up, keys::up, keys::enter});
         choose();
         EXPECT_EQ(selects(), (std::vector<uint8_t>{2, 21})) << int(letters);
@@ -216,23 +205,23 @@ TEST_F(DriveChooserTest, MoreLettersThanTheScreenHoldsShowTheFirst22) {
 }
 
 TEST_F(DriveChooserTest, ACurrentDriveBeyondTheListIsNotMarked) {
-    boot(2);  // A: and B: only, while C: is current
+    start(2);  // A: and B: only, while C: is current
     host.keys({keys::down, keys::down, keys::down, keys::enter});
     choose();
-    ASSERT_EQ(host.seen.size(), 4u);
-    const Page& first = host.seen[0];
+    ASSERT_EQ(seen.size(), 4u);
+    const Page& first = seen[0];
     EXPECT_EQ(text(first, 2, 60, 12), "│ Drive A: │") << "the highlight starts on A, without a star";
     EXPECT_EQ(attrs(first, 2, 61, 10), "CF " + repeat("4F", 9));
     EXPECT_EQ(text(first, 4, 60, 12), "└──────────┘");
-    EXPECT_EQ(attrs(host.seen[1], 3, 61, 10), "CF " + repeat("4F", 9));
-    EXPECT_EQ(attrs(host.seen[2], 2, 61, 10), "CF " + repeat("4F", 9));
+    EXPECT_EQ(attrs(seen[1], 3, 61, 10), "CF " + repeat("4F", 9));
+    EXPECT_EQ(attrs(seen[2], 2, 61, 10), "CF " + repeat("4F", 9));
     EXPECT_EQ(selects(), (std::vector<uint8_t>{2, 1}));
 }
 
 TEST_F(DriveChooserTest, NoDrivesNoList) {
-    boot(0);
+    start(0);
     choose();
-    EXPECT_TRUE(host.seen.empty());
+    EXPECT_TRUE(seen.empty());
     EXPECT_EQ(selects(), (std::vector<uint8_t>{2}));
 }
 

@@ -64,7 +64,7 @@ protected:
         return Page(machine.video().displayed_page(), machine.video().displayed_page() + kScreenBytes);
     }
 
-    HookedHost host;
+    ScriptedHost host;
     Machine machine{host, configs::colour()};
     FrameWatch watch;
     std::vector<Page> cuts;

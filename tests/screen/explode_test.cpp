@@ -25,7 +25,7 @@ class ExplodeTest : public ::testing::TestWithParam<ExplodeCase> {
 protected:
     // A coarse step keeps the number of status reads small; every retrace
     // is still seen.
-    HookedHost host{0, 5000};
+    ScriptedHost host{0, 5000};
 };
 
 TEST_P(ExplodeTest, GrowsFromTheCentreOneFrameAtATime) {
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ExplodeFirstFrame, IsRowsElevenToTwelveColumnsThirtySevenToFortyTwo) {
-    HookedHost host{0, 5000};
+    ScriptedHost host{0, 5000};
     Machine machine(host, configs::colour());
     window_stack = WindowStack{{}, {}, 0, 0, 0, SHADOW_NONE, 1, 11};
     win_init(0x07, 1);

@@ -1,6 +1,5 @@
-// A machine whose host lets a test look in at every sync point: each read
-// of the adapter's status port, each reading of the interrupt flag before
-// the tick count.  For what happens in the middle of one operation.
+// The colour buffer's cells as they stand, for tests that look in from the
+// host's on_sync in the middle of one operation.
 #pragma once
 
 #include <functional>
@@ -12,17 +11,6 @@
 #include "platform/model/machine.h"
 #include "platform/pc.h"
 #include "toolkit_fixture.h"
-
-class HookedHost : public ScriptedHost {
-public:
-    using ScriptedHost::ScriptedHost;
-    std::function<void(Machine&, SyncPoint)> on_sync;
-
-    void sync(Machine& m, SyncPoint why) override {
-        if (on_sync) on_sync(m, why);
-        ScriptedHost::sync(m, why);
-    }
-};
 
 // Cells of the colour buffer's page 0, 1-based.
 inline uint8_t cell_char(int row, int col) {

@@ -11,7 +11,7 @@ namespace {
 TEST(Notice, ShowsForThirtyTicksThenGivesTheScreenBack) {
     for (const MachineConfig& config : {configs::colour(), configs::colour_ega()}) {
         SCOPED_TRACE(config.ega_bios ? "vga" : "cga");
-        HookedHost host;
+        ScriptedHost host;
         Machine machine(host, config);
         window_stack = WindowStack{{}, {}, 0, 0, 0, SHADOW_NONE, 0, 11};
         win_init(0x7F, 1);

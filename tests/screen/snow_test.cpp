@@ -94,7 +94,7 @@ protected:
         return true;
     }
 
-    HookedHost host;
+    ScriptedHost host;
     StatusReads status;
     std::unique_ptr<Machine> machine;
 };

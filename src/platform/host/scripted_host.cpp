@@ -108,6 +108,7 @@ void ScriptedHost::wait_until(Machine&, uint64_t clock_ns) { now_ = std::max(now
 void ScriptedHost::sync(Machine& m, SyncPoint why) {
     ++syncs_;
     deliver_one(m, why);
+    if (on_sync) on_sync(m, why);
 }
 
 void ScriptedHost::idle(Machine& m, SyncPoint why) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -93,6 +94,12 @@ public:
     // A mouse report at the top-left pixel of 1-based cell (row, col).
     ScriptedHost& mouse_at_cell(uint16_t buttons, int row, int col);
     ScriptedHost& wait_ms(uint32_t ms);
+
+    // Called at every sync point (each read of the adapter's status port,
+    // each reading of the flags before the tick count, each look at the
+    // keyboard or the mouse), after the script's next event has come: a
+    // test's look into the middle of one operation.
+    std::function<void(Machine&, SyncPoint)> on_sync;
 
     // The tick count of the next machine built on this host.
     void set_start_ticks(uint32_t ticks) { start_ticks_ = ticks; }
