@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/host/scripted_host.h"
+#include "support/table.h"
 
 namespace {
 
@@ -51,30 +55,33 @@ std::string show(const std::vector<KeyCode>& keys) {
     return s;
 }
 
+// The bytes a terminal sends and the BIOS key they stand for.
 struct KeyCase {
     const char* bytes;
-    uint8_t ch, scan;
+    BiosKey key;
 };
 
 void expect_keys(const std::vector<KeyCase>& cases) {
-    for (const KeyCase& c : cases) {
-        const std::vector<KeyCode> keys = keys_of(c.bytes);
-        ASSERT_EQ(keys.size(), 1u) << "bytes \"" << testing::PrintToString(std::string(c.bytes)) << "\" gave "
-                                   << show(keys);
-        EXPECT_EQ(keys[0], (KeyCode{c.ch, c.scan}))
-            << testing::PrintToString(std::string(c.bytes)) << " gave " << show(keys);
-    }
+    for_each_case(
+        cases, [](const KeyCase& c) { return std::string(c.bytes); },
+        [](const KeyCase& c) {
+            const std::vector<KeyCode> keys = keys_of(c.bytes);
+            ASSERT_EQ(keys.size(), 1u) << "gave " << show(keys);
+            EXPECT_EQ(keys[0], (KeyCode{c.key.ch, c.key.scan})) << "gave " << show(keys);
+        });
 }
 
 TEST(InputDecoder, TypewriterKeys) {
     expect_keys({
-        {"\r", 0x0D, 0x1C},   {"\x7f", 0x08, 0x0E}, {"\b", 0x08, 0x0E},   {"\t", 0x09, 0x0F}, {"\x01", 0x01, 0x1E},
-        {"\x1a", 0x1A, 0x2C}, {"\n", 0x0A, 0x24},   {"\x03", 0x03, 0x2E}, {"a", 'a', 0x1E},   {"A", 'A', 0x1E},
-        {"z", 'z', 0x2C},     {"m", 'm', 0x32},     {"1", '1', 0x02},     {"!", '!', 0x02},   {"0", '0', 0x0B},
-        {")", ')', 0x0B},     {" ", ' ', 0x39},     {"~", '~', 0x29},     {"`", '`', 0x29},   {"\\", '\\', 0x2B},
-        {"|", '|', 0x2B},     {"/", '/', 0x35},     {"?", '?', 0x35},     {"=", '=', 0x0D},   {"+", '+', 0x0D},
-        {"-", '-', 0x0C},     {"_", '_', 0x0C},     {"[", '[', 0x1A},     {"}", '}', 0x1B},   {";", ';', 0x27},
-        {"\"", '"', 0x28},    {"<", '<', 0x33},     {"@", '@', 0x03},     {"^", '^', 0x07},   {"\x1c", 0x1C, 0x2B},
+        {"\r", keys::enter},  {"\x7f", keys::backspace}, {"\b", keys::backspace}, {"\t", keys::tab},
+        {"\x01", 0x01, 0x1E}, {"\x1a", 0x1A, 0x2C},      {"\n", 0x0A, 0x24},      {"\x03", 0x03, 0x2E},
+        {"a", 'a', 0x1E},     {"A", 'A', 0x1E},          {"z", 'z', 0x2C},        {"m", 'm', 0x32},
+        {"1", '1', 0x02},     {"!", '!', 0x02},          {"0", '0', 0x0B},        {")", ')', 0x0B},
+        {" ", keys::space},   {"~", '~', 0x29},          {"`", '`', 0x29},        {"\\", '\\', 0x2B},
+        {"|", '|', 0x2B},     {"/", '/', 0x35},          {"?", '?', 0x35},        {"=", '=', 0x0D},
+        {"+", '+', 0x0D},     {"-", '-', 0x0C},          {"_", '_', 0x0C},        {"[", '[', 0x1A},
+        {"}", '}', 0x1B},     {";", ';', 0x27},          {"\"", '"', 0x28},       {"<", '<', 0x33},
+        {"@", '@', 0x03},     {"^", '^', 0x07},          {"\x1c", 0x1C, 0x2B},
     });
     // A NUL byte is Ctrl+2.
     const std::string nul(1, '\0');
@@ -84,44 +91,45 @@ TEST(InputDecoder, TypewriterKeys) {
 
 TEST(InputDecoder, CursorAndEditingKeys) {
     expect_keys({
-        {"\x1b[A", 0, 0x48},  {"\x1b[B", 0, 0x50},  {"\x1b[C", 0, 0x4D},  {"\x1b[D", 0, 0x4B},  {"\x1bOA", 0, 0x48},
-        {"\x1bOB", 0, 0x50},  {"\x1bOC", 0, 0x4D},  {"\x1bOD", 0, 0x4B},  {"\x1b[H", 0, 0x47},  {"\x1b[F", 0, 0x4F},
-        {"\x1bOH", 0, 0x47},  {"\x1bOF", 0, 0x4F},  {"\x1b[1~", 0, 0x47}, {"\x1b[4~", 0, 0x4F}, {"\x1b[7~", 0, 0x47},
-        {"\x1b[8~", 0, 0x4F}, {"\x1b[2~", 0, 0x52}, {"\x1b[3~", 0, 0x53}, {"\x1b[5~", 0, 0x49}, {"\x1b[6~", 0, 0x51},
-        {"\x1b[Z", 0, 0x0F},  {"\x1b[E", 0, 0x4C},  {"\x1b[G", 0, 0x4C},
+        {"\x1b[A", keys::up},    {"\x1b[B", keys::down}, {"\x1b[C", keys::right},    {"\x1b[D", keys::left},
+        {"\x1bOA", keys::up},    {"\x1bOB", keys::down}, {"\x1bOC", keys::right},    {"\x1bOD", keys::left},
+        {"\x1b[H", keys::home},  {"\x1b[F", keys::end},  {"\x1bOH", keys::home},     {"\x1bOF", keys::end},
+        {"\x1b[1~", keys::home}, {"\x1b[4~", keys::end}, {"\x1b[7~", keys::home},    {"\x1b[8~", keys::end},
+        {"\x1b[2~", keys::ins},  {"\x1b[3~", keys::del}, {"\x1b[5~", keys::page_up}, {"\x1b[6~", keys::page_down},
+        {"\x1b[Z", 0, 0x0F},     {"\x1b[E", 0, 0x4C},    {"\x1b[G", 0, 0x4C},
     });
 }
 
 TEST(InputDecoder, FunctionKeysInEveryForm) {
     expect_keys({
-        {"\x1bOP", 0, 0x3B},
-        {"\x1bOQ", 0, 0x3C},
-        {"\x1bOR", 0, 0x3D},
-        {"\x1bOS", 0, 0x3E},
-        {"\x1b[11~", 0, 0x3B},
-        {"\x1b[12~", 0, 0x3C},
-        {"\x1b[13~", 0, 0x3D},
-        {"\x1b[14~", 0, 0x3E},
-        {"\x1b[15~", 0, 0x3F},
-        {"\x1b[17~", 0, 0x40},
-        {"\x1b[18~", 0, 0x41},
-        {"\x1b[19~", 0, 0x42},
-        {"\x1b[20~", 0, 0x43},
-        {"\x1b[21~", 0, 0x44},
+        {"\x1bOP", keys::f1},
+        {"\x1bOQ", keys::f2},
+        {"\x1bOR", keys::f3},
+        {"\x1bOS", keys::f4},
+        {"\x1b[11~", keys::f1},
+        {"\x1b[12~", keys::f2},
+        {"\x1b[13~", keys::f3},
+        {"\x1b[14~", keys::f4},
+        {"\x1b[15~", keys::f5},
+        {"\x1b[17~", keys::f6},
+        {"\x1b[18~", keys::f7},
+        {"\x1b[19~", keys::f8},
+        {"\x1b[20~", keys::f9},
+        {"\x1b[21~", keys::f10},
         {"\x1b[23~", 0, 0x85},
         {"\x1b[24~", 0, 0x86},
         // The Linux console's F1-F5.
-        {"\x1b[[A", 0, 0x3B},
-        {"\x1b[[B", 0, 0x3C},
-        {"\x1b[[C", 0, 0x3D},
-        {"\x1b[[D", 0, 0x3E},
-        {"\x1b[[E", 0, 0x3F},
+        {"\x1b[[A", keys::f1},
+        {"\x1b[[B", keys::f2},
+        {"\x1b[[C", keys::f3},
+        {"\x1b[[D", keys::f4},
+        {"\x1b[[E", keys::f5},
     });
 }
 
 TEST(InputDecoder, ModifiersGiveThePcCodes) {
     expect_keys({
-        {"\x1b[1;2A", 0, 0x48},  // Shift+Up is Up
+        {"\x1b[1;2A", keys::up},  // Shift+Up is Up
         {"\x1b[1;5A", 0, 0x8D},
         {"\x1b[1;5B", 0, 0x91},
         {"\x1b[1;5D", 0, 0x73},
@@ -145,9 +153,9 @@ TEST(InputDecoder, ModifiersGiveThePcCodes) {
         {"\x1b[24;5~", 0, 0x8A},
         {"\x1b[1;7A", 0, 0x98},  // Ctrl+Alt: Alt wins
         // rxvt's forms.
-        {"\x1b[a", 0, 0x48},
+        {"\x1b[a", keys::up},
         {"\x1bOd", 0, 0x73},
-        {"\x1b[2$", 0, 0x52},
+        {"\x1b[2$", keys::ins},
         {"\x1b[3^", 0, 0x93},
         // Alt with a letter or a digit.
         {"\x1bx", 0, 0x2D},
@@ -176,7 +184,7 @@ TEST(InputDecoder, ApplicationKeypad) {
         {"\x1bOx", '8', 0x48},
         {"\x1bOy", '9', 0x49},
         {"\x1bOn", '.', 0x53},
-        {"\x1bOM", 0x0D, 0x1C},
+        {"\x1bOM", keys::enter},
         {"\x1bOk", '+', 0x4E},
         {"\x1bOm", '-', 0x4A},
         {"\x1bOj", '*', 0x37},
@@ -202,40 +210,40 @@ TEST(InputDecoder, LoneEscWaitsForTheDelay) {
     EXPECT_EQ(early.last, DecodeStatus::incomplete);
     EXPECT_EQ(early.left, 1u);
     EXPECT_TRUE(early.events.empty());
-    expect_keys({{"\x1b", 0x1B, 0x01}});
+    expect_keys({{"\x1b", keys::esc}});
     // Esc followed at once by something that is no sequence is still Esc.
     EXPECT_EQ(show(keys_of("\x1b\x1b[A")), "1B/01 00/48 ");
     EXPECT_EQ(show(keys_of("\x1b\r")), "1B/01 0D/1C ");
 }
 
 TEST(InputDecoder, SequencesCutShortWaitThenGo) {
-    for (const char* partial :
-         {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[<0;10", "\x1b[M ", "\x1b[M !", "\x1b[[", "\xe2\x96"}) {
-        const std::string bytes(partial);
+    const std::vector<std::string> partials = {"\x1b[",   "\x1bO",    "\x1b[1;5", "\x1b[<0;10",
+                                               "\x1b[M ", "\x1b[M !", "\x1b[[",   "\xe2\x96"};
+    for_each_case(partials, std::identity{}, [](const std::string& bytes) {
         const Decoded early = decode_all(bytes, false);
-        EXPECT_EQ(early.last, DecodeStatus::incomplete) << testing::PrintToString(bytes);
-        EXPECT_EQ(early.left, bytes.size()) << testing::PrintToString(bytes);
+        EXPECT_EQ(early.last, DecodeStatus::incomplete);
+        EXPECT_EQ(early.left, bytes.size());
         const Decoded late = decode_all(bytes, true);
-        EXPECT_TRUE(late.events.empty()) << testing::PrintToString(bytes);
-        EXPECT_EQ(late.left, 0u) << testing::PrintToString(bytes);
-    }
+        EXPECT_TRUE(late.events.empty());
+        EXPECT_EQ(late.left, 0u);
+    });
 }
 
 TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
-    for (const char* bytes : {
-             "\x1b[?1;2cq",               // a device attributes answer
-             "\x1b[200~q",                // a paste bracket
-             "\x1b[Iq",                   // focus in
-             "\x1b[99~q",                 // no such key
-             "\x1b[1;2;3;4;5;6;7;8;9Xq",  // too many parameters
-             "\x1b[?12$yq",               // a mode report, with an intermediate
-             "\x1b[[Zq",                  // no such console key
-             "\x1bO9zq",                  // no such SS3 key
-             "\x1b[<0;0;5Mq",             // a mouse report off the screen
-         }) {
-        const std::vector<KeyCode> keys = keys_of(bytes);
-        EXPECT_EQ(show(keys), show({KeyCode{'q', 0x10}})) << testing::PrintToString(std::string(bytes));
-    }
+    const std::vector<std::string> sequences = {
+        "\x1b[?1;2cq",               // a device attributes answer
+        "\x1b[200~q",                // a paste bracket
+        "\x1b[Iq",                   // focus in
+        "\x1b[99~q",                 // no such key
+        "\x1b[1;2;3;4;5;6;7;8;9Xq",  // too many parameters
+        "\x1b[?12$yq",               // a mode report, with an intermediate
+        "\x1b[[Zq",                  // no such console key
+        "\x1bO9zq",                  // no such SS3 key
+        "\x1b[<0;0;5Mq",             // a mouse report off the screen
+    };
+    for_each_case(sequences, std::identity{}, [](const std::string& bytes) {
+        EXPECT_EQ(show(keys_of(bytes)), show({KeyCode{'q', 0x10}}));
+    });
     // A byte that cannot be inside a sequence ends it and counts on its own.
     EXPECT_EQ(show(keys_of("\x1b[1;\x03q")), "03/2E 71/10 ");
     // A sequence of any length is taken in full.
@@ -283,12 +291,14 @@ TEST(InputDecoder, MouseReports) {
         {"\x1b[M@*%", {A::motion, 0, 10, 5}},
         {std::string("\x1b[M ") + char(32 + 200) + char(32 + 100), {A::press, 0, 200, 100}},
     };
-    for (const auto& c : cases) {
-        const Decoded d = decode_all(c.bytes, false);
-        ASSERT_EQ(d.events.size(), 1u) << testing::PrintToString(c.bytes);
-        ASSERT_EQ(d.events[0].kind, InputEvent::Kind::mouse) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(d.events[0].mouse, c.expected) << testing::PrintToString(c.bytes);
-    }
+    for_each_case(
+        cases, [](const auto& c) { return c.bytes; },
+        [](const auto& c) {
+            const Decoded d = decode_all(c.bytes, false);
+            ASSERT_EQ(d.events.size(), 1u);
+            ASSERT_EQ(d.events[0].kind, InputEvent::Kind::mouse);
+            EXPECT_EQ(d.events[0].mouse, c.expected);
+        });
 }
 
 TEST(InputDecoder, MouseSnapshotFollowsEachButton) {
