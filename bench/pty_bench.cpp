@@ -349,6 +349,9 @@ void print_table(const TerminalKind& kind, const std::vector<Contender>& contend
     row("key latency, worst of " + std::to_string(settings.moves) + " (ms)", &Result::key_worst_ms, "%12.2f");
     row("bytes per highlight move (median)", &Result::move_bytes_median, "%12.0f");
     row("CPU over " + idle + " (ms)", &Result::idle_cpu_ms, "%12.2f");
+    std::printf("%-40s", ("CPU over " + idle + " (% of a core)").c_str());
+    for (const Result& r : results) std::printf("%12.3f", r.idle_cpu_ms / (settings.idle_s * 10.0));
+    std::printf("\n");
     row("context switches over " + idle, &Result::idle_switches, "%12.0f");
     row("CPU per idle wake-up (us)", &Result::idle_cpu_us_per_wake, "%12.1f");
     row("peak RSS (KiB)", &Result::peak_rss_kib, "%12.0f");
@@ -387,7 +390,7 @@ struct ScreenResult {
     double field_key_ms = -1, field_esc_ms = -1;
     double notice_ms = -1, tone_ms = -1;
     double burst_exit_ms = -1;
-    double paste_mb = -1, paste_rss_growth_kib = -1;
+    double paste_mb = -1, paste_s = -1, paste_rss_growth_kib = -1;
 };
 
 // A directory of drawings for the chooser, removed at the end.
@@ -461,7 +464,9 @@ void measure_paste(const std::string& marlgate, const TerminalKind& kind, const 
     run.read_until_quiet(300, last);
     long growth = 0;
     const std::string paste(static_cast<size_t>(settings.paste_mb) << 20, 'x');
+    const auto began = Clock::now();
     r.paste_mb = static_cast<double>(run.paste(paste, settings.paste_s, growth)) / (1 << 20);
+    r.paste_s = ms_between(began, Clock::now()) / 1000.0;
     r.paste_rss_growth_kib = static_cast<double>(growth);
 }
 
@@ -530,8 +535,8 @@ void print_screens(const TerminalKind& kind, const ScreenResult& r, const Settin
     row("notice box (30 ticks), F4 to its last byte (ms)", r.notice_ms, "%12.1f");
     row("tone of 18 ticks, F5 to the line after it (ms)", r.tone_ms, "%12.1f");
     row("1000 ignored keys then Esc, to the exit (ms)", r.burst_exit_ms, "%12.1f");
-    row("paste of " + std::to_string(settings.paste_mb) + " MB: MB taken in " + std::to_string(settings.paste_s) + " s",
-        r.paste_mb, "%12.1f");
+    row("paste of " + std::to_string(settings.paste_mb) + " MB into the menu: MB taken", r.paste_mb, "%12.1f");
+    row("paste: seconds it took (at most " + std::to_string(settings.paste_s) + ")", r.paste_s, "%12.1f");
     row("paste: resident memory growth (KiB)", r.paste_rss_growth_kib, "%12.0f");
 }
 
