@@ -114,7 +114,7 @@ void DosKernel::int21(Regs& r) {
         case 0x3E:  // close
             err = s_->handles.close(r.bx);
             return err != 0 ? fail(r, err) : succeed(r);
-        case 0x40:
+        case 0x40:  // write to a file or device
             return write(r);
         case 0x41:  // delete
             if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
@@ -127,14 +127,14 @@ void DosKernel::int21(Regs& r) {
             std::memcpy(m_.at(r.ds, r.si), name.c_str(), name.size() + 1);
             return succeed(r);
         }
-        case 0x4B:
+        case 0x4B:  // load and run a program
             return exec(r);
-        case 0x4C:
+        case 0x4C:  // end the program with a return code
             m_.host().exit(m_, reg_lo(r.ax));
             return;
-        case 0x4E:
+        case 0x4E:  // find the first matching entry
             return find(r, true);
-        case 0x4F:
+        case 0x4F:  // find the next matching entry
             return find(r, false);
         case 0x56: {  // rename: DS:DX the file, ES:DI its new name
             std::string to;
@@ -144,7 +144,7 @@ void DosKernel::int21(Regs& r) {
             err = dos::files::rename_file(name.c_str(), to.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         }
-        case 0x5A:
+        case 0x5A:  // create a new file with a unique name
             return create_new(r);
         default:
             return fail(r, ENOSYS);

@@ -9,39 +9,39 @@ MouseDriver::MouseDriver(Machine& m) : m_(m) { reset(); }
 
 void MouseDriver::int33(Regs& r) {
     switch (r.ax) {
-        case 0x00:
+        case 0x00:  // reset and status
             reset();
             r.ax = 0xFFFF;
             r.bx = 3;
             break;
-        case 0x01:
+        case 0x01:  // show the pointer
             if (visible_ < 0 && ++visible_ == 0) draw_pointer();
             break;
-        case 0x02:
+        case 0x02:  // hide the pointer
             if (visible_ == 0) erase_pointer();
             --visible_;
             break;
-        case 0x03:
+        case 0x03:  // position and button status
             read_state(r);
             break;
-        case 0x04:
+        case 0x04:  // set the pointer position
             move_to(clamp_x(static_cast<int16_t>(r.cx)), clamp_y(static_cast<int16_t>(r.dx)));
             break;
-        case 0x05:
+        case 0x05:  // button press data
             button_log(r, true);
             break;
-        case 0x06:
+        case 0x06:  // button release data
             button_log(r, false);
             break;
-        case 0x07:
+        case 0x07:  // set the horizontal range
             set_range(min_x_, max_x_, r.cx, r.dx);
             move_to(clamp_x(x_), clamp_y(y_));
             break;
-        case 0x08:
+        case 0x08:  // set the vertical range
             set_range(min_y_, max_y_, r.cx, r.dx);
             move_to(clamp_x(x_), clamp_y(y_));
             break;
-        case 0x0A:
+        case 0x0A:  // set the text pointer
             // Only the software pointer is drawn by the driver; the hardware
             // one (BX=1) would be the adapter's own cursor.
             if (r.bx == 0) {
@@ -51,12 +51,12 @@ void MouseDriver::int33(Regs& r) {
                 if (visible_ == 0) draw_pointer();
             }
             break;
-        case 0x0B:
+        case 0x0B:  // read the motion counters
             r.cx = static_cast<uint16_t>(motion_x_);
             r.dx = static_cast<uint16_t>(motion_y_);
             motion_x_ = motion_y_ = 0;
             break;
-        case 0x0F:
+        case 0x0F:  // set the mickey-to-pixel ratio
             if (r.cx != 0) ratio_x_ = r.cx;
             if (r.dx != 0) ratio_y_ = r.dx;
             break;
