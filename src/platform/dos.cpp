@@ -9,8 +9,7 @@
 #include "platform/command_tail.h"
 #include "platform/format_sink.h"
 #include "platform/handle_sink.h"
-#include "platform/model/dos_kernel.h"
-#include "platform/model/machine.h"
+#include "platform/model/memory_map.h"
 #include "platform/pc.h"
 
 struct DosFile {
@@ -20,15 +19,13 @@ struct DosFile {
 
 namespace {
 
-constexpr uint16_t kSeg = DosKernel::kTransferSeg;
-constexpr uint16_t kBytes = DosKernel::kTransferBytes;
+constexpr uint16_t kSeg = memory_map::kTransferSeg;
+constexpr uint16_t kBytes = memory_map::kTransferBytes;
 constexpr uint16_t kMaxPathText = 127;
 constexpr uint16_t kMaxWrite = 0x7FFF;
 
 // The streams the program opened: one for each handle MS-DOS can give.
 DosFile files[15];
-
-uint8_t* transfer() { return Machine::current().at(kSeg, 0); }
 
 Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r = regs(ax, bx, cx, dx);
@@ -53,7 +50,7 @@ bool failed(uint16_t reason, uint16_t* error) {
 bool put_text(uint16_t off, const char* text, size_t limit) {
     size_t n = std::strlen(text);
     if (n >= limit) return false;
-    std::memcpy(transfer() + off, text, n + 1);
+    far_write(kSeg, off, text, static_cast<uint16_t>(n + 1));
     return true;
 }
 
@@ -79,7 +76,7 @@ uint16_t write_transfer(uint16_t handle, uint16_t count, uint16_t& error) {
 
 // A buffer of formatted output (at most a transfer buffer) to a handle.
 uint16_t write_through_transfer(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
-    std::memcpy(transfer(), bytes, count);
+    far_write(kSeg, 0, bytes, count);
     return write_transfer(handle, count, error);
 }
 
@@ -94,7 +91,7 @@ int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* 
     uint16_t reason = 0;
     while (done < count) {
         uint16_t piece = static_cast<uint16_t>(count - done < kBytes ? count - done : kBytes);
-        std::memcpy(transfer(), p + done, piece);
+        far_write(kSeg, 0, p + done, piece);
         uint16_t n = write_transfer(handle, piece, reason);
         done = static_cast<uint16_t>(done + n);
         if (n < piece) {
@@ -136,10 +133,9 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     } else {
         Regs r = call(0x5A00, 0, kAttrHidden, 0);
         if (r.cflag == 0) {
-            const char* made = reinterpret_cast<const char*>(transfer());
-            const size_t n = strnlen(made, size - 1u);
-            std::memcpy(path, made, n);
-            path[n] = '\0';
+            const uint16_t room = static_cast<uint16_t>(size - 1u < kBytes ? size - 1u : kBytes);
+            far_read(kSeg, 0, path, room);
+            path[strnlen(path, room)] = '\0';
             *slot = DosFile{r.ax, true};
             return slot;
         }
@@ -186,13 +182,13 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     if (!put_text(0, program, kBlock)) return ENAMETOOLONG;
     uint8_t tail[COMMAND_TAIL_BYTES] = {};
     if (!command_tail(args, tail)) return E2BIG;
-    std::memcpy(transfer() + kTail, tail, sizeof tail);
-    uint8_t* block = transfer() + kBlock;
-    std::memset(block, 0, 14);  // environment 0: the program's own
+    far_write(kSeg, kTail, tail, sizeof tail);
+    uint8_t block[14] = {};  // environment 0: the program's own
     block[2] = static_cast<uint8_t>(kTail);
     block[3] = static_cast<uint8_t>(kTail >> 8);
     block[4] = static_cast<uint8_t>(kSeg);
     block[5] = static_cast<uint8_t>(kSeg >> 8);
+    far_write(kSeg, kBlock, block, sizeof block);
     Regs r = call(0x4B00, kBlock, 0, 0);
     return r.ax;
 }
@@ -201,14 +197,11 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     if (!put_text(0, from, kMaxPathText + 1) || !put_text(kSecondText, to, kMaxPathText + 1)) {
         return failed(ENAMETOOLONG, error);
     }
-    Regs in{};
-    in.ax = 0x5600;
-    in.ds = kSeg;
-    in.dx = 0;
-    in.es = kSeg;
-    in.di = kSecondText;
-    Regs r{};
-    int86(0x21, in, r);
+    Regs r = regs(0x5600);
+    r.ds = kSeg;
+    r.es = kSeg;
+    r.di = kSecondText;
+    int86(0x21, r, r);
     return r.cflag == 0 || failed(r.ax, error);
 }
 
@@ -229,8 +222,9 @@ bool dos_current_dir(char* buffer, uint16_t size) {
     buffer[0] = '\0';
     uint8_t drive = dos_current_drive();
     if (call(0x4700).cflag != 0) return false;
-    const char* dir = reinterpret_cast<const char*>(transfer());
-    size_t n = strnlen(dir, kBytes);
+    char dir[kMaxPathText + 1];
+    far_read(kSeg, 0, dir, sizeof dir);
+    size_t n = strnlen(dir, sizeof dir);
     if (n + 3 > kMaxPathText || n + 3 >= size) return false;
     buffer[0] = static_cast<char>('A' + drive);
     buffer[1] = ':';

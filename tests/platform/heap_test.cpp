@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/model/machine.h"
+#include "platform/model/memory_map.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
 
@@ -27,7 +28,7 @@ TEST_F(HeapTest, BlocksLiveInConventionalMemoryParagraphAligned) {
     const FarAddr fb = far_addr_of(b);
     EXPECT_EQ(fa.off, 0);
     EXPECT_EQ(fb.off, 0);
-    EXPECT_EQ(fa.seg, Machine::kHeapBase >> 4);
+    EXPECT_EQ(fa.seg, memory_map::kHeapBase >> 4);
     EXPECT_EQ(fb.seg, fa.seg + 1) << "15 bytes take one paragraph";
     EXPECT_EQ(Machine::current().at(fa.seg, fa.off), a);
 }

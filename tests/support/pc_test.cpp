@@ -61,7 +61,7 @@ void PcTest::boot(const MachineConfig& c) {
 }
 
 uint16_t PcTest::displayed_segment() {
-    const uint16_t base = m().video().mode() == 7 ? 0xB000 : 0xB800;
+    const uint16_t base = m().video().buffer_segment();
     return static_cast<uint16_t>(base + (m().read16(bda::kSegment, bda::kPageStart) >> 4));
 }
 

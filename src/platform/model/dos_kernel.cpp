@@ -15,12 +15,11 @@
 #include "platform/model/dos_paths.h"
 #include "platform/model/dos_search.h"
 #include "platform/model/machine.h"
-
-static_assert(DosKernel::kReservedEnd <= Machine::kHeapBase, "the heap would take what MS-DOS keeps");
+#include "platform/model/memory_map.h"
 
 struct DosKernel::State {
-    uint16_t dta_seg = kPrefixSeg;
-    uint16_t dta_off = kDefaultDtaOff;
+    uint16_t dta_seg = memory_map::kPrefixSeg;
+    uint16_t dta_off = memory_map::kDefaultDtaOff;
     dos::search::Searches searches;
     dos::files::Handles handles;
     std::vector<uint8_t> drive_selects;

@@ -14,16 +14,6 @@ class Machine;
 
 class DosKernel {
 public:
-    // Conventional memory that MS-DOS keeps for itself and the program's
-    // run-time, below any heap: the program's prefix (with the transfer
-    // area a search uses until the program sets its own, at offset 80h)
-    // and the run-time's buffer for the texts it passes to MS-DOS.
-    static constexpr uint16_t kPrefixSeg = 0x0060;
-    static constexpr uint16_t kDefaultDtaOff = 0x0080;
-    static constexpr uint16_t kTransferSeg = 0x0070;
-    static constexpr uint16_t kTransferBytes = 0x0400;
-    static constexpr uint32_t kReservedEnd = (uint32_t{kTransferSeg} << 4) + kTransferBytes;
-
     static constexpr uint8_t kDriveC = 2;
 
     explicit DosKernel(Machine& m);

@@ -11,6 +11,7 @@
 #include "platform/model/dos_kernel.h"
 #include "platform/model/heap.h"
 #include "platform/model/keyboard_bios.h"
+#include "platform/model/memory_map.h"
 #include "platform/model/mouse_driver.h"
 #include "platform/model/timer.h"
 #include "platform/model/video_bios.h"
@@ -35,7 +36,7 @@ struct Machine::Devices {
           keyboard(m),
           mouse(m),
           timer(m, m.host().start_ticks()),
-          heap(m.at(kHeapBase), config.heap_bytes) {}
+          heap(m.at(memory_map::kHeapBase), config.heap_bytes) {}
 
     VideoBios video;
     KeyboardBios keyboard;
@@ -51,7 +52,8 @@ struct Machine::Devices {
 void Machine::FreeMemory::operator()(uint8_t* p) const { std::free(p); }
 
 Machine::Machine(Host& host, const MachineConfig& config) : host_(host), config_(config) {
-    if (config.heap_bytes > kHeapLimit - kHeapBase) throw std::invalid_argument("Machine: heap beyond 640 KiB");
+    if (config.heap_bytes > memory_map::kHeapLimit - memory_map::kHeapBase)
+        throw std::invalid_argument("Machine: heap beyond 640 KiB");
     memory_.reset(static_cast<uint8_t*>(std::calloc(kMemorySize + kOverhang, 1)));
     if (!memory_) throw std::bad_alloc();
     start_ns_ = last_ns_ = host_.clock_ns();

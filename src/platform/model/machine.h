@@ -39,14 +39,10 @@ struct BiosKey {
 class Machine {
 public:
     static constexpr uint32_t kMemorySize = 0x100000;
-    // The heap arena starts at segment 1000h; 0500h-FFFFh below it is left
-    // to MS-DOS (its own data, the program's prefix, transfer buffers).
-    static constexpr uint32_t kHeapBase = 0x10000;
     static constexpr uint64_t kPortReadNs = 16000;
     static constexpr size_t kPortLogLimit = 4096;
     // Flag reads in a row, the tick count unchanged, that make a tick wait.
     static constexpr int kIdleFlagReads = 64;
-    static constexpr uint32_t kHeapLimit = 0xA0000;  // the end of conventional memory
 
     Machine(Host& host, const MachineConfig& config);
     ~Machine();

@@ -183,7 +183,7 @@ void MouseDriver::draw_pointer() {
     const int col = x_ < 0 ? 0 : x_ / cell_width;
     const int row = y_ < 0 ? 0 : y_ / 8;
     if (col >= columns || row >= 25) return;
-    const uint16_t segment = m_.video().mode() == 7 ? 0xB000 : 0xB800;
+    const uint16_t segment = m_.video().buffer_segment();
     under_linear_ = (uint32_t{segment} << 4) + m_.read16(bda::kSegment, bda::kPageStart) +
                     static_cast<uint32_t>((row * columns + col) * 2);
     uint8_t* cell = m_.at(under_linear_);

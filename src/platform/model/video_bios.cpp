@@ -5,6 +5,7 @@
 
 #include "platform/model/bda.h"
 #include "platform/model/machine.h"
+#include "platform/model/memory_map.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ uint16_t cursor_slot(uint8_t page) { return static_cast<uint16_t>(bda::kCursorPo
 
 VideoBios::VideoBios(Machine& m, uint8_t mode, bool ega) : m_(m), mode_(mode), ega_(ega) {
     if (mode > 3 && mode != 7) throw std::invalid_argument("VideoBios: not a text mode (0-3, 7)");
-    blank(m_.at(0xB800, 0), kColourBufferBytes);
-    blank(m_.at(0xB000, 0), kMonoBufferBytes);
+    blank(m_.at(memory_map::kColourBufferSeg, 0), kColourBufferBytes);
+    blank(m_.at(memory_map::kMonoBufferSeg, 0), kMonoBufferBytes);
 
     const bool wide = mode >= 2;
     const bool mono = mode == 7;
