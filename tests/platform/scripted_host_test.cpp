@@ -85,9 +85,12 @@ TEST_F(ScriptedHostTest, KeyThatIsNeverTakenEndsTheTestToo) {
 }
 
 TEST_F(ScriptedHostTest, StreamsAreCapturedAndOtherHandlesRefused) {
-    EXPECT_EQ(host.write_stream(1, "out\n", 4), 4);
-    EXPECT_EQ(host.write_stream(2, "err", 3), 3);
-    EXPECT_EQ(host.write_stream(5, "x", 1), -EBADF);
+    size_t written = 0;
+    EXPECT_EQ(host.write_stream(1, "out\n", 4, written), 0);
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(host.write_stream(2, "err", 3, written), 0);
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(host.write_stream(5, "x", 1, written), EBADF);
     EXPECT_EQ(host.out(), "out\n");
     EXPECT_EQ(host.err(), "err");
 }

@@ -1,6 +1,7 @@
 // The host edges of the PC model: what the emulated machine needs from the
 // world it runs in.  Two implementations: the terminal host (the product)
-// and the scripted host (tests).
+// and the scripted host (tests).  A call that can fail returns 0 or the
+// errno, as MS-DOS's calls in the model do.
 #pragma once
 
 #include <cstddef>
@@ -39,9 +40,9 @@ public:
     // they took on the old processor): wait until the clock reads `clock_ns`.
     virtual void wait_until(Machine& m, uint64_t clock_ns) = 0;
 
-    // Standard output (1) and error (2).  Returns the count written, or a
-    // negative errno.
-    virtual long write_stream(uint16_t handle, const void* bytes, size_t count) = 0;
+    // Standard output (1) and error (2): the count written into `written`.
+    // Returns 0, or the errno.
+    virtual int write_stream(uint16_t handle, const void* bytes, size_t count, size_t& written) = 0;
 
     // The program ends.  Never returns.
     [[noreturn]] virtual void exit(Machine& m, int code) = 0;

@@ -174,11 +174,12 @@ void ScriptedHost::check_patience() {
                           ") waited 30 s: a key is still in the buffer, or the program does not read the mouse");
 }
 
-long ScriptedHost::write_stream(uint16_t handle, const void* bytes, size_t count) {
+int ScriptedHost::write_stream(uint16_t handle, const void* bytes, size_t count, size_t& written) {
     std::string* sink = handle == 1 ? &out_ : handle == 2 ? &err_ : nullptr;
-    if (sink == nullptr) return -EBADF;
+    if (sink == nullptr) return EBADF;
     sink->append(static_cast<const char*>(bytes), count);
-    return static_cast<long>(count);
+    written = count;
+    return 0;
 }
 
 void ScriptedHost::exit(Machine&, int code) { throw ProgramExit(code); }

@@ -120,7 +120,7 @@ public:
     uint32_t start_ticks() override { return start_ticks_; }
     void sync(Machine& m, SyncPoint why) override;
     void idle(Machine& m, SyncPoint why) override;
-    long write_stream(uint16_t handle, const void* bytes, size_t count) override;
+    int write_stream(uint16_t handle, const void* bytes, size_t count, size_t& written) override;
     [[noreturn]] void exit(Machine& m, int code) override;
     int exec(Machine& m, const char* path, const char* const* args) override;
     void speaker_on(Machine& m) override;

@@ -103,15 +103,16 @@ public:
         pump_.deliver(m, woke, why);
     }
 
-    long write_stream(uint16_t handle, const void* bytes, size_t count) override {
-        if (handle != 1 && handle != 2) return -EBADF;
+    int write_stream(uint16_t handle, const void* bytes, size_t count, size_t& written) override {
+        if (handle != 1 && handle != 2) return EBADF;
         const auto* p = static_cast<const char*>(bytes);
         if (!messages_.empty() && messages_.back().handle == handle) {
             messages_.back().bytes.append(p, count);
         } else {
             messages_.push_back(Message{handle, std::string(p, count)});
         }
-        return static_cast<long>(count);
+        written = count;
+        return 0;
     }
 
     [[noreturn]] void exit(Machine& m, int code) override {

@@ -32,7 +32,7 @@ void on_file_size_limit(int) {}
 
 }  // namespace
 
-DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
+DosKernel::DosKernel(Machine& m) : m_(m), s_(std::make_unique<State>()) {
     // Without a start-up directory the view shows every directory by its
     // own path.
     dos::paths::find_start(s_->start);
@@ -46,7 +46,7 @@ DosKernel::DosKernel(Machine& m) : m_(m), s_(new State) {
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
-DosKernel::~DosKernel() { delete s_; }
+DosKernel::~DosKernel() = default;
 
 const std::vector<uint8_t>& DosKernel::drive_selects() const { return s_->drive_selects; }
 
@@ -171,9 +171,8 @@ void DosKernel::write(Regs& r) {
     const uint8_t* bytes = m_.at(r.ds, r.dx);
     size_t written = 0;
     if (r.bx == DOS_STDOUT || r.bx == DOS_STDERR) {
-        long n = m_.host().write_stream(r.bx, bytes, r.cx);
-        if (n < 0) return fail(r, static_cast<int>(-n));
-        written = static_cast<size_t>(n);
+        int err = m_.host().write_stream(r.bx, bytes, r.cx, written);
+        if (err != 0) return fail(r, err);
     } else {
         int err = s_->handles.write(r.bx, bytes, r.cx, written);
         if (err != 0) return fail(r, err);

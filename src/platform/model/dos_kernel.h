@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/pc.h"
@@ -34,5 +35,5 @@ private:
     void create_new(Regs& r);
     void exec(Regs& r);
     Machine& m_;
-    State* s_;
+    std::unique_ptr<State> s_;
 };

@@ -80,28 +80,28 @@ void put_time_date(uint8_t* dta, time_t t) {
 }
 
 // Splits a pattern into its directory and name parts and opens the
-// directory.  Returns the descriptor, or -errno.
-int open_pattern_dir(const char* pattern, const char** name_part) {
+// directory into `fd`.  Returns 0, or the errno.
+int open_pattern_dir(const char* pattern, const char** name_part, int& fd) {
     const char* cut = pattern;
     if (pattern[0] != '\0' && pattern[1] == ':') cut = pattern + 2;
     for (const char* p = cut; *p != '\0'; ++p) {
         if (*p == '\\' || *p == '/') cut = p + 1;
     }
     *name_part = cut;
-    if (*cut == '\0') return -ENOENT;
+    if (*cut == '\0') return ENOENT;
     std::string dir;
     std::string dos_dir(pattern, cut);
     if (dos_dir.size() == 2 && dos_dir[1] == ':') {
-        if (dos::names::upper(dos_dir[0]) != 'C') return -ENODEV;
+        if (dos::names::upper(dos_dir[0]) != 'C') return ENODEV;
         dir.push_back('.');
     } else if (dos_dir.empty()) {
         dir.push_back('.');
     } else {
         int err = dos::paths::to_host(dos_dir.c_str(), dos::paths::Last::folded, dir);
-        if (err != 0) return -err;
+        if (err != 0) return err;
     }
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd >= 0 ? fd : -errno;
+    fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? 0 : errno;
 }
 
 // The matching entries of an open directory, in no order.
@@ -185,8 +185,9 @@ Searches::~Searches() {
 
 int Searches::first(const char* pattern, uint8_t mask, uint8_t* dta) {
     const char* name_part = nullptr;
-    int fd = open_pattern_dir(pattern, &name_part);
-    if (fd < 0) return -fd;
+    int fd = -1;
+    const int opened = open_pattern_dir(pattern, &name_part, fd);
+    if (opened != 0) return opened;
     Search s;
     s.dirfd = fd;
     s.id = ++impl_->last_id;
