@@ -203,86 +203,40 @@ Scan scan_sequence(InputBytes& in, Params& params, int& final) {
     }
 }
 
+// The keys of ESC [ code ~, the number being the key (rxvt ends the same
+// codes with $, ^ and @ for its shifted and controlled forms).
 DecodeStatus tilde_key(InputEvent& event, int code, int modifier) {
-    switch (code) {
-        case 1:
-        case 7:
-            return special_event(event, kHome, modifier);
-        case 2:
-            return special_event(event, kIns, modifier);
-        case 3:
-            return special_event(event, kDel, modifier);
-        case 4:
-        case 8:
-            return special_event(event, kEnd, modifier);
-        case 5:
-            return special_event(event, kPgUp, modifier);
-        case 6:
-            return special_event(event, kPgDn, modifier);
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return special_event(event, static_cast<Special>(kF1 + code - 11), modifier);
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            return special_event(event, static_cast<Special>(kF6 + code - 17), modifier);
-        case 23:
-            return special_event(event, kF11, modifier);
-        case 24:
-            return special_event(event, kF12, modifier);
-        default:
-            return DecodeStatus::swallowed;
+    static constexpr struct {
+        uint8_t code;
+        Special key;
+    } kCodes[] = {
+        {1, kHome}, {7, kHome}, {2, kIns}, {3, kDel},  {4, kEnd},  {8, kEnd},  {5, kPgUp},
+        {6, kPgDn}, {11, kF1},  {12, kF2}, {13, kF3},  {14, kF4},  {15, kF5},  {17, kF6},
+        {18, kF7},  {19, kF8},  {20, kF9}, {21, kF10}, {23, kF11}, {24, kF12},
+    };
+    for (const auto& c : kCodes) {
+        if (c.code == code) return special_event(event, c.key, modifier);
     }
+    return DecodeStatus::swallowed;
 }
 
 // The finals shared by CSI and SS3: cursor keys, Home, End, the keypad's
 // centre and F1-F4.
 bool cursor_final(InputEvent& event, int final, int modifier, DecodeStatus& status) {
-    Special key;
-    switch (final) {
-        case 'A':
-            key = kUp;
-            break;
-        case 'B':
-            key = kDown;
-            break;
-        case 'C':
-            key = kRight;
-            break;
-        case 'D':
-            key = kLeft;
-            break;
-        case 'H':
-            key = kHome;
-            break;
-        case 'F':
-            key = kEnd;
-            break;
-        case 'E':
-            key = kCentre;
-            break;
-        case 'P':
-            key = kF1;
-            break;
-        case 'Q':
-            key = kF2;
-            break;
-        case 'R':
-            key = kF3;
-            break;
-        case 'S':
-            key = kF4;
-            break;
-        default:
-            return false;
+    static constexpr struct {
+        char final;
+        Special key;
+    } kFinals[] = {
+        {'A', kUp},     {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
+        {'E', kCentre}, {'P', kF1},   {'Q', kF2},    {'R', kF3},   {'S', kF4},
+    };
+    for (const auto& f : kFinals) {
+        if (f.final == final) {
+            status = special_event(event, f.key, modifier);
+            return true;
+        }
     }
-    status = special_event(event, key, modifier);
-    return true;
+    return false;
 }
 
 // rxvt's shifted (CSI) and controlled (SS3) cursor keys: a b c d.
