@@ -139,6 +139,28 @@ TEST(MainMenu, EscBehindAThousandIgnoredKeysAborts) {
     EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
 }
 
+// The terminal is read a little at a time while keys wait: an arrow whose
+// bytes straddle two of those reads is still the arrow, with no Esc delay
+// too (its bytes came together).
+TEST(MainMenu, ArrowBehindAPasteReadInPiecesMovesTheHighlight) {
+    for (const char* escdelay : {"", "0"}) {
+        SCOPED_TRACE(std::string("ESCDELAY=") + escdelay);
+        SessionOptions o;
+        o.env["ESCDELAY"] = escdelay;
+        PtySession s(o);
+        ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+        for (size_t ignored : {255u, 256u, 511u}) {
+            SCOPED_TRACE(std::to_string(ignored) + " ignored keys");
+            s.send(std::string(ignored, 'x') + kDown);
+            ASSERT_TRUE(wait_for_picture(s, menu_picture(1)));
+            s.send(std::string(ignored, 'x') + kUp);
+            ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+        }
+        s.send("\r");
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    }
+}
+
 TEST(MainMenu, AlternateShowsTheMenuAgainFromTheFirstItem) {
     TempDir dir;
     PtySession s(in_dir(dir));

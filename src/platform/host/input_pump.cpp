@@ -49,6 +49,7 @@ void InputPump::read(uint64_t now) {
     const size_t before = pending_.size();
     if (!term_read(pending_, kPendingMost - before)) term_hang_up();
     if (pending_.size() != before) last_rx_ns_ = now;
+    more_in_terminal_ = pending_.size() == kPendingMost;
 }
 
 uint64_t InputPump::wait_cap(uint64_t now, uint64_t cap) const {
@@ -78,6 +79,7 @@ void InputPump::wait(uint64_t wait_ns) {
         read(now);
     } else {
         last_read_ns_ = now;
+        if (watch) more_in_terminal_ = false;
     }
 }
 
@@ -96,11 +98,9 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         if (now - mouse_changed_ns_ < kMouseHoldNs) return;
         mouse_unread_ = false;
     }
-    // While the machine could take nothing the terminal was not read, so
-    // the Esc delay of the bytes behind counts from now.
-    if (stalled_) last_rx_ns_ = now;
     stalled_ = false;
-    const bool timed_out = now - last_rx_ns_ >= esc_delay_ns_;
+    // A sequence cut short where reading stopped may go on in the terminal.
+    const bool timed_out = !more_in_terminal_ && now - last_rx_ns_ >= esc_delay_ns_;
     size_t taken = 0;
     for (;;) {
         InputBytes in{reinterpret_cast<const uint8_t*>(pending_.data()) + taken, pending_.size() - taken};
@@ -111,7 +111,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         if (status == DecodeStatus::event) {
             if (ev.kind == InputEvent::Kind::key) {
                 if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) {
-                    stalled_ = true;
+                    stalled_ = more_in_terminal_ = true;
                     break;
                 }
                 delivered_ = true;
@@ -128,7 +128,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
                 // anything else behind a change waits for the program to
                 // read it.
                 if (mouse_unread_ && !(pressed && presses_only_)) {
-                    stalled_ = true;
+                    stalled_ = more_in_terminal_ = true;
                     break;
                 }
                 mouse_ = next;

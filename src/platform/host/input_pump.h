@@ -59,8 +59,9 @@ private:
     uint64_t last_read_ns_ = 0;
     uint64_t last_rx_ns_ = 0;
     std::string pending_;
-    bool awaiting_more_ = false;  // the bytes pending may be the start of a sequence
-    bool stalled_ = false;        // the bytes pending hold input the machine cannot take yet
+    bool awaiting_more_ = false;     // the bytes pending may be the start of a sequence
+    bool stalled_ = false;           // the bytes pending hold input the machine cannot take yet
+    bool more_in_terminal_ = false;  // the terminal may hold more: reading stopped at the limit or a stall
     bool delivered_ = false;
     MouseSnapshot mouse_;
     bool mouse_unread_ = false;
