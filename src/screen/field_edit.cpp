@@ -118,44 +118,29 @@ void toggle_insert(Edit& e) {
 
 enum class Action : uint8_t { none, home, left, right, end, insert, del };
 
+struct KeyAction {
+    int16_t code;
+    Action action;
+};
+
 // An extended key is known by its scan code alone, so Alt+R (scan 13h)
 // is not taken for Ctrl+S (character 13h).
-Action extended_action(uint8_t scan) {
-    switch (scan) {
-        case SCAN_HOME:
-            return Action::home;
-        case SCAN_LEFT:
-            return Action::left;
-        case SCAN_RIGHT:
-            return Action::right;
-        case SCAN_END:
-            return Action::end;
-        case SCAN_INS:
-            return Action::insert;
-        case SCAN_DEL:
-            return Action::del;
-        default:
-            return Action::none;
-    }
-}
+constexpr KeyAction EXTENDED_KEYS[] = {
+    {SCAN_HOME, Action::home}, {SCAN_LEFT, Action::left},  {SCAN_RIGHT, Action::right},
+    {SCAN_END, Action::end},   {SCAN_INS, Action::insert}, {SCAN_DEL, Action::del},
+};
+// The control characters that do the same.
+constexpr KeyAction CONTROL_KEYS[] = {
+    {KEY_CTRL_A, Action::home}, {KEY_CTRL_S, Action::left},   {KEY_CTRL_D, Action::right},
+    {KEY_CTRL_F, Action::end},  {KEY_CTRL_V, Action::insert}, {KEY_CTRL_G, Action::del},
+};
 
-Action control_action(int16_t ch) {
-    switch (ch) {
-        case KEY_CTRL_A:
-            return Action::home;
-        case KEY_CTRL_S:
-            return Action::left;
-        case KEY_CTRL_D:
-            return Action::right;
-        case KEY_CTRL_F:
-            return Action::end;
-        case KEY_CTRL_V:
-            return Action::insert;
-        case KEY_CTRL_G:
-            return Action::del;
-        default:
-            return Action::none;
+template <size_t N>
+Action action_of(const KeyAction (&keys)[N], int16_t code) {
+    for (const KeyAction& k : keys) {
+        if (k.code == code) return k.action;
     }
+    return Action::none;
 }
 
 // Every editing key disarms the first-key rule, also when it cannot move
@@ -217,7 +202,7 @@ char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attr
 
         if (ch == 0) {
             value = scan;
-            perform(e, extended_action(scan));
+            perform(e, action_of(EXTENDED_KEYS, scan));
         } else if (value == KEY_BACKSPACE) {
             if (e.index > 0) {
                 remove_at(text, int16(e.index - 1));
@@ -237,7 +222,7 @@ char* field_edit(const char* initial, int16_t row, int16_t column, uint16_t attr
         } else if (value >= 0x20) {
             type_char(e, static_cast<uint8_t>(value));
         } else {
-            perform(e, control_action(value));
+            perform(e, action_of(CONTROL_KEYS, value));
         }
 
         if (in_list(scan, terminators) || value == KEY_ENTER || value == KEY_ESC) break;

@@ -203,6 +203,22 @@ Scan scan_sequence(InputBytes& in, Params& params, int& final) {
     }
 }
 
+// A whole sequence's parameters and final byte: false, with what the
+// bytes come to in `status`, when the sequence ran out or broke.
+bool read_sequence(InputBytes& in, size_t start, bool timed_out, Params& p, int& final, DecodeStatus& status) {
+    switch (scan_sequence(in, p, final)) {
+        case Scan::ran_out:
+            status = cut_short(in, start, timed_out);
+            return false;
+        case Scan::broken:
+            status = DecodeStatus::swallowed;
+            return false;
+        case Scan::done:
+            break;
+    }
+    return true;
+}
+
 // The keys of ESC [ code ~, the number being the key (rxvt ends the same
 // codes with $, ^ and @ for its shifted and controlled forms).
 DecodeStatus tilde_key(InputEvent& event, int code, int modifier) {
@@ -296,19 +312,12 @@ DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent
 
     Params p;
     int final = 0;
-    switch (scan_sequence(in, p, final)) {
-        case Scan::ran_out:
-            return cut_short(in, start, timed_out);
-        case Scan::broken:
-            return DecodeStatus::swallowed;
-        case Scan::done:
-            break;
-    }
+    DecodeStatus status = DecodeStatus::swallowed;
+    if (!read_sequence(in, start, timed_out, p, final, status)) return status;
     if (first == '<' && (final == 'M' || final == 'm')) return sgr_mouse(event, p, final);
     if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
 
     const int modifier = p.at(1, 1);
-    DecodeStatus status = DecodeStatus::swallowed;
     if (cursor_final(event, final, modifier, status)) return status;
     if (rxvt_cursor(event, final, kShift + 1, status)) return status;
     switch (final) {
@@ -351,18 +360,11 @@ bool keypad_final(InputEvent& event, int final) {
 DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
     Params p;
     int final = 0;
-    switch (scan_sequence(in, p, final)) {
-        case Scan::ran_out:
-            return cut_short(in, start, timed_out);
-        case Scan::broken:
-            return DecodeStatus::swallowed;
-        case Scan::done:
-            break;
-    }
+    DecodeStatus status = DecodeStatus::swallowed;
+    if (!read_sequence(in, start, timed_out, p, final, status)) return status;
     if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
     // Old xterms put the modifier as the only parameter: ESC O 5 P.
     const int modifier = p.count > 0 ? p.at(p.count - 1, 1) : 1;
-    DecodeStatus status = DecodeStatus::swallowed;
     if (cursor_final(event, final, modifier, status)) return status;
     if (rxvt_cursor(event, final, kCtrl + 1, status)) return status;
     if (keypad_final(event, final)) return DecodeStatus::event;
