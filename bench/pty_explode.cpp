@@ -109,30 +109,23 @@ private:
     std::vector<Piece> pieces_;
 };
 
-// The scripted host, finding the frames as the terminal host does and
-// noting the machine's time at each.  Its clock takes no step of its own:
-// the machine's time moves on only by what each status read took the old
-// PC, the pace the terminal host holds the machine to.
-class FrameTimingHost : public ScriptedHost {
-public:
-    FrameTimingHost() : ScriptedHost(0, 0) {}
-    void sync(Machine& m, SyncPoint why) override {
-        ScriptedHost::sync(m, why);
-        if (why == SyncPoint::status_port && watch_.look(m.video().displayed_page())) {
-            times.push_back(static_cast<double>(m.now_ns()) / 1e6);
-        }
-    }
-    std::vector<double> times;  // emulated ms at the end of each frame
-
-private:
-    FrameWatch watch_;
-};
-
 // Emulated ms from the start of `w`'s explode to the end of each of its
 // frames, the last one the end of the opening, on a colour adapter without
 // EGA BIOS; the explode begins `phase_ms` into the adapter's display frame.
 std::vector<double> emulated_frames(const FrameBox& w, uint8_t body, uint8_t frame, int16_t shadow, double phase_ms) {
-    FrameTimingHost host;
+    // The scripted host's clock takes no step of its own here: the
+    // machine's time moves on only by what each status read took the old
+    // PC, the pace the terminal host holds the machine to.  The frames are
+    // found as the terminal host finds them, the machine's time noted at
+    // each.
+    ScriptedHost host(0, 0);
+    FrameWatch watch;
+    std::vector<double> times;
+    host.on_sync = [&](Machine& m, SyncPoint why) {
+        if (why == SyncPoint::status_port && watch.look(m.video().displayed_page())) {
+            times.push_back(static_cast<double>(m.now_ns()) / 1e6);
+        }
+    };
     MachineConfig config;
     config.video_mode = 3;
     config.ega_bios = false;
@@ -144,11 +137,11 @@ std::vector<double> emulated_frames(const FrameBox& w, uint8_t body, uint8_t fra
     window_stack.next_shadow = shadow;
     const double ready = static_cast<double>(machine.now_ns()) / 1e6;
     while (static_cast<double>(machine.now_ns()) / 1e6 < ready + phase_ms) inportb(0x3DA);
-    host.times.clear();
+    times.clear();
     const double start = static_cast<double>(machine.now_ns()) / 1e6;
     win_open(static_cast<int16_t>(w.row), static_cast<int16_t>(w.col), static_cast<int16_t>(w.height),
              static_cast<int16_t>(w.width), body, frame, FRAME_DOUBLE);
-    std::vector<double> t = host.times;
+    std::vector<double> t = times;
     t.push_back(static_cast<double>(machine.now_ns()) / 1e6);
     for (double& x : t) x -= start;
     return t;

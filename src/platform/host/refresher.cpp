@@ -69,8 +69,8 @@ uint64_t Refresher::wait_cap(Machine& m, uint64_t now, uint64_t cap) const {
 // machine's pace: once the machine is a little ahead, sleep it back.  A
 // sleep ends late by a fairly steady amount on a given host (tens of
 // microseconds, once a millisecond here), and whatever it oversleeps the
-// machine's clock takes on when it next syncs, so the sleep aims that much
-// early.
+// machine has to make up in a rush afterwards (machine_clock), so the sleep
+// aims that much early and the pace stays even.
 void Refresher::pace(uint64_t clock_ns) {
     if (clock_ns > machine_ns_) machine_ns_ = clock_ns;
     const uint64_t now = monotonic_ns();
