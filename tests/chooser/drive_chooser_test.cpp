@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chooser/chooser_fixture.h"
 #include "input/mouse.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/dos_kernel.h"
@@ -19,7 +20,6 @@
 #include "platform/model/video_bios.h"
 #include "screen/window_stack.h"
 #include "support/glyphs.h"
-#include "support/pc_test.h"
 
 namespace {
 
@@ -49,9 +49,12 @@ std::string repeat(const char* cell, int n) {
     return out;
 }
 
-class DriveChooserTest : public PcTest {
+class DriveChooserTest : public ChooserTest {
 protected:
-    void SetUp() override { start(5); }
+    void SetUp() override {
+        ChooserTest::SetUp();
+        start(5);
+    }
 
     void start(uint8_t drive_letters) {
         MachineConfig c = configs::colour_ega();  // no snow waits between the polls
@@ -63,12 +66,7 @@ protected:
         host.on_sync = [this](Machine& machine, SyncPoint why) {
             if (why == SyncPoint::keyboard_status && machine.keyboard().waiting()) seen.push_back(page());
         };
-        win_init(0x07, 1);
-        window_stack.explode_on = 0;
-        int16_t status = 0, buttons = 0;
-        mouse_reset(&status, &buttons);
-        mouse_set_x_range(0, 632);
-        mouse_set_y_range(0, 192);
+        reset_screen();
         before = page();
         blocks = m().heap().blocks_in_use();
     }

@@ -10,12 +10,6 @@ namespace {
 
 using KeyboardBiosTest = PcTest;
 
-BiosKey read_key() {
-    Regs r = regs(0x0000);
-    int86(0x16, r, r);
-    return BiosKey{reg_lo(r.ax), reg_hi(r.ax)};
-}
-
 TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysInOrderAcrossTheWrap) {
     // Move head and tail near the end first, so the buffer wraps.
     for (int i = 0; i < 13; ++i) {

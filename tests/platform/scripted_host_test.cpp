@@ -15,12 +15,6 @@ namespace {
 
 using ScriptedHostTest = PcTest;
 
-BiosKey read_key() {
-    Regs r = regs(0x0000);
-    int86(0x16, r, r);
-    return BiosKey{reg_lo(r.ax), reg_hi(r.ax)};
-}
-
 TEST_F(ScriptedHostTest, ClockStepsOnEveryRead) {
     const uint64_t a = host.clock_ns();
     const uint64_t b = host.clock_ns();

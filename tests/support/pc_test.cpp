@@ -60,6 +60,12 @@ void PcTest::boot(const MachineConfig& c) {
     machine_ = std::make_unique<Machine>(host, config_);
 }
 
+BiosKey read_key() {
+    Regs r = regs(0x0000);
+    int86(0x16, r, r);
+    return BiosKey{reg_lo(r.ax), reg_hi(r.ax)};
+}
+
 uint16_t PcTest::displayed_segment() {
     const uint16_t base = m().video().buffer_segment();
     return static_cast<uint16_t>(base + (m().read16(bda::kSegment, bda::kPageStart) >> 4));

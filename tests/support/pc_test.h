@@ -35,6 +35,9 @@ struct Outcome {
     bool launched() const { return kind == Kind::launched; }
 };
 
+// INT 16h function 00h: the next key, as the program reads it.
+BiosKey read_key();
+
 // Runs `body`, catching the program's exit and launch.  ScriptExhausted and
 // anything else pass through and fail the test.
 Outcome run_program(const std::function<void()>& body);
