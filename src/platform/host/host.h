@@ -32,8 +32,10 @@ public:
     // A refresh point: deliver pending input to the machine (keys, mouse),
     // and show the screen if it is time to.
     virtual void sync(Machine& m, SyncPoint why) = 0;
-    // The program polls and nothing is pending: wait a little for input (up
-    // to about 100 ms), returning as soon as some arrives.
+    // The program polls and nothing is pending: wait for input, returning as
+    // soon as some arrives.  How long at most is the host's to judge from
+    // what the program can see (a program that reads no clock between its
+    // polls sees nothing else change).
     virtual void idle(Machine& m, SyncPoint why) = 0;
 
     // The machine has run ahead of the clock (its port reads take the time
