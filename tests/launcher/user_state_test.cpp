@@ -175,31 +175,25 @@ TEST_F(UserStateTest, OnAMonochromeDisplayTheBufferAtB000IsSavedAndGivenBack) {
     EXPECT_EQ(whole_screen(), user_screen);
 }
 
-// Records, at every look at the adapter's status port, which cells of the
-// displayed page have changed since the last look.
-class WatchingHost : public ScriptedHost {
-public:
-    void sync(Machine& m, SyncPoint why) override {
-        if (watching) look(m);
-        ScriptedHost::sync(m, why);
-    }
-    void look(Machine& m) {
-        const uint8_t* page = m.video().displayed_page();
-        if (std::memcmp(page, last, sizeof last) == 0) return;
-        for (int i = 0; i < 2000; ++i) {
-            if (std::memcmp(page + 2 * i, last + 2 * i, 2) != 0) changes.push_back(i);
-        }
-        std::memcpy(last, page, sizeof last);
-    }
-    bool watching = false;
+TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
+    // The fixture's colour adapter has snow avoidance: one status look a
+    // cell.  At every sync point, which cells of the displayed page have
+    // changed since the last look.
     uint8_t last[4000] = {};
     std::vector<int> changes;
-};
-
-TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
-    WatchingHost watcher;
-    Machine machine(watcher, configs::colour());  // snow avoidance: one status look a cell
-    uint8_t* page = machine.at(0xB800, 0);
+    bool watching = false;
+    const auto look = [&](Machine& machine) {
+        const uint8_t* shown = machine.video().displayed_page();
+        if (std::memcmp(shown, last, sizeof last) == 0) return;
+        for (int i = 0; i < 2000; ++i) {
+            if (std::memcmp(shown + 2 * i, last + 2 * i, 2) != 0) changes.push_back(i);
+        }
+        std::memcpy(last, shown, sizeof last);
+    };
+    host.on_sync = [&](Machine& machine, SyncPoint) {
+        if (watching) look(machine);
+    };
+    uint8_t* page = m().at(0xB800, 0);
     std::vector<uint8_t> user(4000);
     for (int i = 0; i < 2000; ++i) {
         user[2 * i] = static_cast<uint8_t>('A' + i % 26);
@@ -213,19 +207,19 @@ TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
     std::memset(page + 4000, 0xA5, 96);
 
     state_capture();
-    std::memcpy(watcher.last, machine.video().displayed_page(), sizeof watcher.last);
-    watcher.watching = true;
+    std::memcpy(last, m().video().displayed_page(), sizeof last);
+    watching = true;
     state_restore();
-    watcher.look(machine);
+    look(m());
 
     int on_screen = 0;
     const std::vector<int> expected = dissolve_order(&on_screen);
-    ASSERT_EQ(watcher.changes.size(), 2000u) << "every cell changes once, and only once";
-    EXPECT_EQ(std::vector<int>(watcher.changes.begin(), watcher.changes.begin() + 3), (std::vector<int>{2, 1154, 395}));
-    EXPECT_EQ(std::vector<int>(watcher.changes.begin(), watcher.changes.begin() + 1423), expected);
-    EXPECT_TRUE(std::is_sorted(watcher.changes.begin() + 1423, watcher.changes.end()))
+    ASSERT_EQ(changes.size(), 2000u) << "every cell changes once, and only once";
+    EXPECT_EQ(std::vector<int>(changes.begin(), changes.begin() + 3), (std::vector<int>{2, 1154, 395}));
+    EXPECT_EQ(std::vector<int>(changes.begin(), changes.begin() + 1423), expected);
+    EXPECT_TRUE(std::is_sorted(changes.begin() + 1423, changes.end()))
         << "the cells the dissolve missed come back with the full copy, in order";
-    EXPECT_EQ(std::memcmp(machine.video().displayed_page(), user.data(), user.size()), 0);
+    EXPECT_EQ(std::memcmp(m().video().displayed_page(), user.data(), user.size()), 0);
     EXPECT_EQ(std::count(page + 4000, page + 4096, 0xA5), 96) << "steps 2000-2047 touch nothing";
 }
 

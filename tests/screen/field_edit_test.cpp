@@ -17,7 +17,6 @@
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
-#include "support/glyphs.h"
 #include "support/pc_test.h"
 
 namespace {
@@ -32,23 +31,6 @@ struct Seen {
     std::string field;
     int row, col;
     uint16_t shape;
-};
-
-// The scripted host, noting the screen whenever a key is about to be read.
-class WatchingHost : public ScriptedHost {
-public:
-    void sync(Machine& m, SyncPoint why) override {
-        ScriptedHost::sync(m, why);
-        if (why == SyncPoint::key_wait && m.keyboard().waiting()) {
-            const uint8_t* page = m.video().displayed_page();
-            std::string field;
-            for (int c = COL; c < COL + field_cells; ++c)
-                field += glyphs(std::string(1, static_cast<char>(page[((ROW - 1) * 80 + c - 1) * 2])));
-            seen.push_back({field, m.video().cursor_row() + 1, m.video().cursor_col() + 1, m.video().cursor_shape()});
-        }
-    }
-    int field_cells = 12;
-    std::vector<Seen> seen;
 };
 
 // Keys that the shared key list does not name.
@@ -75,19 +57,25 @@ struct Result {
     int16_t key;
 };
 
-class FieldEditTest : public ::testing::Test {
+class FieldEditTest : public PcTest {
 protected:
-    void boot(const MachineConfig& config) {
-        machine.reset();
-        machine = std::make_unique<Machine>(host, config);
+    void start(const MachineConfig& config) {
+        boot(config);
+        // The field's cells, the cursor and its shape each time a key is
+        // about to be read.
+        host.on_sync = [this](Machine& machine, SyncPoint why) {
+            if (why != SyncPoint::key_wait || !machine.keyboard().waiting()) return;
+            seen.push_back({region_text(ROW, COL, 1, field_cells), machine.video().cursor_row() + 1,
+                            machine.video().cursor_col() + 1, machine.video().cursor_shape()});
+        };
         scr_detect_adapter();
         scr_fill(1, 1, 25, 80, 0x07, '#');
     }
-    void SetUp() override { boot(MachineConfig{}); }
+    void SetUp() override { start(MachineConfig{}); }
 
     Result edit(const Field& f, std::initializer_list<BiosKey> ks) {
         host.keys(ks);
-        host.field_cells = f.width + 2;
+        field_cells = f.width + 2;
         std::vector<uint8_t> terminators = f.terminators;
         terminators.push_back(0);
         int16_t key = -1;
@@ -102,17 +90,8 @@ protected:
         return r;
     }
 
-    std::string row_text(int row, int col, int n) {
-        std::string out;
-        for (int c = col; c < col + n; ++c)
-            out += glyphs(
-                std::string(1, static_cast<char>(machine->video().displayed_page()[((row - 1) * 80 + c - 1) * 2])));
-        return out;
-    }
-    uint8_t attr_at(int row, int col) { return machine->video().displayed_page()[((row - 1) * 80 + col - 1) * 2 + 1]; }
-
-    WatchingHost host;
-    std::unique_ptr<Machine> machine;
+    int field_cells = 12;
+    std::vector<Seen> seen;
 };
 
 using namespace keys;
@@ -234,12 +213,12 @@ TEST_F(FieldEditTest, UpperFoldsTheKeyValueToo) {
 
 TEST_F(FieldEditTest, TheFieldAsTheUserSeesIt) {
     edit(Field{}, {k('x'), enter});
-    ASSERT_EQ(host.seen.size(), 2u);
-    EXPECT_EQ(host.seen[0].field, "HELLO.....##");
-    EXPECT_EQ(host.seen[0].col, COL);
-    EXPECT_EQ(host.seen[0].row, ROW);
-    EXPECT_EQ(host.seen[1].field, "x.........##") << "the pad fills the nine cells after the x";
-    EXPECT_EQ(host.seen[1].col, COL + 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].field, "HELLO.....##");
+    EXPECT_EQ(seen[0].col, COL);
+    EXPECT_EQ(seen[0].row, ROW);
+    EXPECT_EQ(seen[1].field, "x.........##") << "the pad fills the nine cells after the x";
+    EXPECT_EQ(seen[1].col, COL + 1);
     for (int c = COL; c < COL + 10; ++c) EXPECT_EQ(attr_at(ROW, c), ATTR) << c;
     EXPECT_EQ(attr_at(ROW, COL + 10), 0x07) << "nothing past the field";
 }
@@ -250,10 +229,10 @@ TEST_F(FieldEditTest, HiddenTextShowsOneStarPerCharacter) {
     f.width = 6;
     f.show = 0;
     edit(f, {end, k('d'), enter});
-    ASSERT_EQ(host.seen.size(), 3u);
-    EXPECT_EQ(host.seen[0].field, "***...##");
-    EXPECT_EQ(host.seen[2].field, "****..##");
-    EXPECT_EQ(row_text(ROW, COL, 8), "****..##");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].field, "***...##");
+    EXPECT_EQ(seen[2].field, "****..##");
+    EXPECT_EQ(region_text(ROW, COL, 1, 8), "****..##");
 }
 
 TEST_F(FieldEditTest, CursorFollowsTheIndexAndStaysInTheField) {
@@ -276,13 +255,13 @@ TEST_F(FieldEditTest, CursorFollowsTheIndexAndStaysInTheField) {
         {"Home and End", Field{}, {end, left, home}, {0, 5, 4, 0}},
     };
     for (const Case& c : cases) {
-        host.seen.clear();
+        seen.clear();
         host.keys({});
         for (const BiosKey& key : c.keys) host.key(key);
         edit(c.field, {enter});
-        ASSERT_EQ(host.seen.size(), c.cols.size()) << c.what;
+        ASSERT_EQ(seen.size(), c.cols.size()) << c.what;
         for (size_t i = 0; i < c.cols.size(); ++i) {
-            EXPECT_EQ(host.seen[i].col - COL, c.cols[i]) << c.what << " key " << i;
+            EXPECT_EQ(seen[i].col - COL, c.cols[i]) << c.what << " key " << i;
         }
     }
 }
@@ -299,31 +278,31 @@ TEST_F(FieldEditTest, CursorShapesForInsertAndOverwriteAndTheCursorGivenBack) {
     ega.ega_bios = true;
     for (const Case& c : {Case{"colour", MachineConfig{}, 0x0507, 0x0007}, Case{"colour with EGA", ega, 0x0507, 0x0007},
                           Case{"monochrome", mono, 0x0B0D, 0x000D}}) {
-        boot(c.config);
-        host.seen.clear();
+        start(c.config);
+        seen.clear();
         scr_set_cursor(3, 7);
         scr_set_cursor_shape(0x0607);
         // The edit ends in insert mode: the cursor still comes back as it was.
         edit(Field{}, {ins, k('a'), ins, ins, enter});
-        ASSERT_EQ(host.seen.size(), 5u) << c.what;
-        EXPECT_EQ(host.seen[0].shape, c.overwrite) << c.what;
-        EXPECT_EQ(host.seen[1].shape, c.insert) << c.what;
-        EXPECT_EQ(host.seen[2].shape, c.insert) << c.what;
-        EXPECT_EQ(host.seen[3].shape, c.overwrite) << c.what;
-        EXPECT_EQ(host.seen[4].shape, c.insert) << c.what;
-        EXPECT_EQ(machine->video().cursor_shape(), 0x0607) << c.what;
-        EXPECT_EQ(machine->video().cursor_row() + 1, 3) << c.what;
-        EXPECT_EQ(machine->video().cursor_col() + 1, 7) << c.what;
+        ASSERT_EQ(seen.size(), 5u) << c.what;
+        EXPECT_EQ(seen[0].shape, c.overwrite) << c.what;
+        EXPECT_EQ(seen[1].shape, c.insert) << c.what;
+        EXPECT_EQ(seen[2].shape, c.insert) << c.what;
+        EXPECT_EQ(seen[3].shape, c.overwrite) << c.what;
+        EXPECT_EQ(seen[4].shape, c.insert) << c.what;
+        EXPECT_EQ(m().video().cursor_shape(), 0x0607) << c.what;
+        EXPECT_EQ(m().video().cursor_row() + 1, 3) << c.what;
+        EXPECT_EQ(m().video().cursor_col() + 1, 7) << c.what;
     }
 }
 
 TEST_F(FieldEditTest, EveryCallStartsAfresh) {
     // Insert on and the rule disarmed in one call do not carry over.
     edit(Field{}, {ins, k('a'), enter});
-    host.seen.clear();
+    seen.clear();
     const Result r = edit(Field{}, {k('z'), enter});
     EXPECT_EQ(r.text, "z");
-    EXPECT_EQ(host.seen[0].shape, 0x0507);
+    EXPECT_EQ(seen[0].shape, 0x0507);
 }
 
 TEST_F(FieldEditTest, TheInitialTextIsNotChanged) {
@@ -343,8 +322,8 @@ TEST_F(FieldEditTest, TextsAndFieldsBeyondTheirBoundsTouchNothingElse) {
     narrow.width = 5;
     const Result r = edit(narrow, {k('x'), end, k('y'), enter});
     EXPECT_EQ(r.text, "ABCDEFGH") << "no character fits, so nothing changes";
-    EXPECT_EQ(row_text(ROW, COL, 10), "ABCDEFGH##");
-    EXPECT_EQ(row_text(ROW + 1, 1, 80), std::string(80, '#'));
+    EXPECT_EQ(region_text(ROW, COL, 1, 10), "ABCDEFGH##");
+    EXPECT_EQ(region_text(ROW + 1, 1, 1, 80), std::string(80, '#'));
 
     // A field wider than the 255-character work text stops growing there.
     Field wide;
@@ -365,18 +344,18 @@ TEST_F(FieldEditTest, EachResultIsTheCallersOwnBlock) {
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(first, "a") << "a later edit leaves an earlier result alone";
     EXPECT_STREQ(second, "WORLD");
-    EXPECT_EQ(machine->heap().blocks_in_use(), 2u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 2u);
 
     // A result is the caller's to change and to give back.
     first[0] = 'b';
     EXPECT_STREQ(second, "WORLD");
     heap_free(first);
     heap_free(second);
-    EXPECT_EQ(machine->heap().blocks_in_use(), 0u);
+    EXPECT_EQ(m().heap().blocks_in_use(), 0u);
 }
 
 TEST_F(FieldEditTest, WithoutHeapNothingIsEdited) {
-    boot(configs::with_heap(MachineConfig{}, 128));
+    start(configs::with_heap(MachineConfig{}, 128));
     scr_set_cursor(3, 7);
     scr_set_cursor_shape(0x0607);
     const uint8_t none[] = {0};
@@ -385,10 +364,10 @@ TEST_F(FieldEditTest, WithoutHeapNothingIsEdited) {
     EXPECT_EQ(field_edit("HELLO", ROW, COL, ATTR, 10, 0, 1, 1, none, PAD, &key), nullptr);
     EXPECT_EQ(key, -1);
     EXPECT_FALSE(host.script_done()) << "no key was read";
-    EXPECT_EQ(row_text(ROW, 1, 80), std::string(80, '#'));
-    EXPECT_EQ(machine->video().cursor_shape(), 0x0607);
-    EXPECT_EQ(machine->video().cursor_row() + 1, 3);
-    EXPECT_EQ(machine->video().cursor_col() + 1, 7);
+    EXPECT_EQ(region_text(ROW, 1, 1, 80), std::string(80, '#'));
+    EXPECT_EQ(m().video().cursor_shape(), 0x0607);
+    EXPECT_EQ(m().video().cursor_row() + 1, 3);
+    EXPECT_EQ(m().video().cursor_col() + 1, 7);
 }
 
 TEST(FieldCharOk, Classes) {
