@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
 #include "support/temp_dir.h"
@@ -61,28 +62,6 @@ std::string snapshot(const VtermScreen& t) {
     return s;
 }
 
-struct Scene {
-    TempDir dir;
-    fs::path bin, work;
-
-    explicit Scene(bool with_cad = true, bool executable = true) {
-        bin = dir.make_dir("bin");
-        work = dir.make_dir("work");
-        if (with_cad) {
-            const fs::path cad = bin / "acad.exe";
-            std::ofstream(cad) << kFakeCad;
-            fs::permissions(cad, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
-        }
-    }
-
-    SessionOptions options() const {
-        SessionOptions o;
-        o.cwd = work;
-        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
-        return o;
-    }
-};
-
 // Standard output and error both sent to files: the screen still goes to
 // the terminal, the messages to the files, and nothing of the screen
 // reaches them.
@@ -105,7 +84,7 @@ TEST(Faults, OutputAndErrorRedirectedToFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.with_cad, c.executable);
+        CadScene scene(c.with_cad ? kFakeCad : nullptr, c.executable);
         SessionOptions o = scene.options();
         o.stdout_file = scene.dir.path() / "out.txt";
         o.stderr_file = scene.dir.path() / "err.txt";
@@ -237,7 +216,7 @@ TEST(Faults, ResizedWhileTheScreenIsGivenBack) {
     int caught = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene;
+        CadScene scene(kFakeCad);
         PtySession s(scene.options());
         const std::string modes = s.initial_modes();
         ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
@@ -263,7 +242,7 @@ TEST(Faults, ValgrindFindsNothingInAWholeRun) {
     GTEST_SKIP() << "an AddressSanitizer build does not run under valgrind";
 #else
     if (std::system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
-    Scene scene(false);
+    CadScene scene(nullptr);
     const fs::path log = scene.dir.path() / "valgrind.log";
     const fs::path wrapper = scene.dir.path() / "under-valgrind";
     std::ofstream(wrapper) << "#!/bin/sh\nexec valgrind --error-exitcode=99 --leak-check=full --log-file='"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
 #include "support/temp_dir.h"
@@ -27,26 +28,6 @@ namespace fs = std::filesystem;
 // test to look at in /proc; and one that ends at once with a code of its own.
 constexpr const char* kStayingCad = "#!/bin/sh\nexec sleep 600\n";
 constexpr const char* kEndingCad = "#!/bin/sh\nexit 7\n";
-
-struct Scene {
-    TempDir dir;
-    fs::path bin, work;
-
-    explicit Scene(const char* cad_program, bool executable = true) {
-        bin = dir.make_dir("bin");
-        work = dir.make_dir("work");
-        const fs::path cad = bin / "acad.exe";
-        std::ofstream(cad) << cad_program;
-        fs::permissions(cad, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
-    }
-
-    SessionOptions options() const {
-        SessionOptions o;
-        o.cwd = work;
-        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
-        return o;
-    }
-};
 
 // The launched program as the kernel shows it: its signal sets and its
 // descriptors 0-2 ("closed" for one that is not open).
@@ -146,7 +127,7 @@ TEST(Inheritance, TheCadProgramGetsTheSignalsMarlGateWasGiven) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(kStayingCad);
+        CadScene scene(kStayingCad);
         SessionOptions o = scene.options();
         o.prepare = [&c] { return signals_given(c.ignored, c.blocked); };
         PtySession s(o);
@@ -171,7 +152,7 @@ TEST(Inheritance, ABrokenStandardOutputDoesNotStopTheLaunch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(kEndingCad, c.executable);
+        CadScene scene(kEndingCad, c.executable);
         SessionOptions o = scene.options();
         o.prepare = [&c] { return signals_given({}, {}) && broken_pipe_on(c.broken); };
         PtySession s(o);
@@ -200,7 +181,7 @@ TEST(Inheritance, ClosedStandardDescriptorsAreOpenedOnDevNull) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(kStayingCad);
+        CadScene scene(kStayingCad);
         SessionOptions o = scene.options();
         o.prepare = [&c] {
             for (int fd : c.closed) close(fd);
