@@ -27,8 +27,8 @@ void scr_show_page(int16_t page);
 void scr_select_page(int16_t page);
 
 // Offset of the cell (row, col) in the current segment: (row - 1) times the
-// BIOS column count, each taken as an 8-bit number, plus (col - 1), all
-// times two bytes a cell.
+// BIOS column count, each taken as an 8-bit number, plus (col - 1), and all
+// of it doubled, as each cell takes two bytes.
 uint16_t scr_cell_offset(int16_t row, int16_t col);
 // The distance in bytes from a cell to the one below it: twice the BIOS
 // column count, since each cell is a character byte and an attribute byte.

@@ -114,8 +114,8 @@ public:
         return *this;
     }
 
-    // Where the terminal differs, a line a cell (the first `limit` of
-    // them) and the count; empty when every cell matches.
+    // Where the terminal differs: one line for each differing cell (the
+    // first `limit` of them) and their count; empty when every cell matches.
     std::string differences(const VtermScreen& s, int limit = 12) const {
         std::string out;
         int count = 0;

@@ -59,8 +59,8 @@ protected:
     uint8_t char_at(uint16_t segment, int row, int col);
     uint8_t attr_at(uint16_t segment, int row, int col);
 
-    // A region of the displayed page as text, one line a row joined by
-    // "\n", code page 437 shown as Unicode glyphs ("╔══╗").
+    // A region of the displayed page as text: one line for each row, the
+    // lines joined by "\n", code page 437 shown as Unicode glyphs ("╔══╗").
     std::string region_text(int top, int left, int rows, int cols);
     // The region's attributes as hex, cells apart by spaces: "4F 4F 07".
     std::string region_attrs(int top, int left, int rows, int cols);

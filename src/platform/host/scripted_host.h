@@ -87,7 +87,7 @@ public:
     // back for that much virtual time.
     ScriptedHost& key(BiosKey k);
     ScriptedHost& keys(std::initializer_list<BiosKey> ks);
-    ScriptedHost& type(std::string_view text);  // one key a character
+    ScriptedHost& type(std::string_view text);  // one key for each character
     // Several keys at once: all go into the buffer together (typed ahead).
     ScriptedHost& keys_at_once(std::initializer_list<BiosKey> ks);
     ScriptedHost& mouse(uint16_t buttons, int x, int y);
