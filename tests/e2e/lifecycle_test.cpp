@@ -232,18 +232,26 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
 
-// A terminal that cannot place the cursor is refused before anything is
-// sent to it.
+// A terminal that cannot place the cursor, or not with the ESC [ sequences
+// the program sends (a VT52 moves it with ESC Y), is refused before
+// anything is sent to it; control characters in TERM are shown, not sent.
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
-    for (const char* term : {"dumb", "no-such-terminal", ""}) {
-        SCOPED_TRACE(std::string("TERM=") + term);
+    const struct {
+        const char* term;
+        const char* shown;
+    } cases[] = {
+        {"dumb", "dumb"}, {"no-such-terminal", "no-such-terminal"}, {"", ""},
+        {"vt52", "vt52"}, {"x\x1b[7mREV", "x\\x1b[7mREV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("TERM=") + c.shown);
         TempDir dir;
         SessionOptions o;
-        o.env = {{"TERM", term}, {"COLORTERM", ""}};
+        o.env = {{"TERM", c.term}, {"COLORTERM", ""}};
         o.stderr_file = dir.path() / "err";
         PtySession s(o);
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-        EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + term +
+        EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown +
                                             ") cannot place the cursor; run MarlGate in a full-screen terminal\n");
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());

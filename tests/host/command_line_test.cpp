@@ -39,7 +39,7 @@ TEST(CommandLine, NoArgumentsRunsTheProgram) {
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     for (const char* arg : {"--help", "-h"}) {
-        const Answer a = run({arg, "--bogus"});
+        const Answer a = run({arg});
         EXPECT_EQ(a.code, 0) << arg;
         EXPECT_EQ(a.out.rfind("Usage: marlgate [--help | --version]\n", 0), 0u) << arg;
         for (const char* topic : {"acad.exe", "PATH", "$$$.scr", "Esc", "F10", "TERM", "COLORTERM", "ESCDELAY",
@@ -55,18 +55,50 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
 }
 
 TEST(CommandLine, AnyOtherArgumentIsRefusedWithExitCodeTwo) {
+    // Wherever it stands, and shown with its control characters as \xHH.
     const struct {
         std::vector<const char*> args;
         const char* named;
     } cases[] = {
-        {{"drawings"}, "drawings"}, {{"-v"}, "-v"},         {{"--helpme"}, "--helpme"}, {{"--"}, "--"}, {{""}, ""},
-        {{"-x", "--help"}, "-x"},   {{"--HELP"}, "--HELP"},
+        {{"drawings"}, "drawings"},
+        {{"-v"}, "-v"},
+        {{"--helpme"}, "--helpme"},
+        {{"--"}, "--"},
+        {{""}, ""},
+        {{"-x", "--help"}, "-x"},
+        {{"--HELP"}, "--HELP"},
+        {{"--version", "--bogus"}, "--bogus"},
+        {{"--help", "-h", "x"}, "x"},
+        {{"-h", "--bogus", "--version"}, "--bogus"},
+        {{"--version", "a", "b"}, "a"},
+        {{"\x1b[7mREV"}, "\\x1b[7mREV"},
+        {{"--help", "bell\a\x7f\n"}, "bell\\x07\\x7f\\x0a"},
     };
     for (const auto& c : cases) {
         const Answer a = run(c.args);
         EXPECT_EQ(a.code, 2) << c.named;
         EXPECT_EQ(a.out, "") << c.named;
         EXPECT_EQ(a.err, std::string("marlgate: unknown argument '") + c.named + "'\nTry 'marlgate --help'.\n");
+    }
+}
+
+// Of the known arguments, the first is answered.
+TEST(CommandLine, TheFirstKnownArgumentIsAnswered) {
+    const std::string usage = run({"--help"}).out;
+    const struct {
+        std::vector<const char*> args;
+        std::string out;
+    } cases[] = {
+        {{"--help", "--version"}, usage},
+        {{"-h", "-h"}, usage},
+        {{"--version", "--help"}, "marlgate " MARLGATE_VERSION "\n"},
+        {{"--version", "-h", "--version"}, "marlgate " MARLGATE_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = run(c.args);
+        EXPECT_EQ(a.code, 0) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(a.out, c.out) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(a.err, "");
     }
 }
 

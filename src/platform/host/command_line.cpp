@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/host/printable.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -41,12 +43,21 @@ int answer(std::FILE* out, std::FILE* err, const char* text) {
 }  // namespace
 
 std::optional<int> answer_command_line(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
-    if (argc < 2) return std::nullopt;
-    // The first argument decides, as getopt would read it: an answer ends
-    // the program before anything after it is looked at.
-    const std::string_view arg = argv[1];
-    if (arg == "--help" || arg == "-h") return answer(out, err, kUsage);
-    if (arg == "--version") return answer(out, err, "marlgate " MARLGATE_VERSION "\n");
-    std::fprintf(err, "marlgate: unknown argument '%s'\nTry 'marlgate --help'.\n", argv[1]);
-    return 2;
+    // Every argument is looked at before any is answered, so that one the
+    // program does not know is refused wherever it stands; of the known
+    // ones the first is answered.
+    const char* text = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const char* answers = nullptr;
+        if (arg == "--help" || arg == "-h") answers = kUsage;
+        if (arg == "--version") answers = "marlgate " MARLGATE_VERSION "\n";
+        if (answers == nullptr) {
+            std::fprintf(err, "marlgate: unknown argument '%s'\nTry 'marlgate --help'.\n", printable(arg).c_str());
+            return 2;
+        }
+        if (text == nullptr) text = answers;
+    }
+    if (text == nullptr) return std::nullopt;
+    return answer(out, err, text);
 }

@@ -5,28 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/printable.h"
 #include "platform/model/dos_paths.h"
-
-namespace {
-
-// The path as it can be printed: control characters as \xHH, so that a
-// name never acts on the user's terminal.
-std::string printable(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", u);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 bool start_dir_acceptable(std::FILE* err) {
     using dos::paths::Unfit;

@@ -8,7 +8,7 @@
 #include "platform/host/screen_diff.h"
 
 struct TerminalCaps {
-    bool places_cursor = false;  // terminfo knows the terminal and how to move its cursor (cup)
+    bool places_cursor = false;  // terminfo knows the terminal and moves its cursor the ANSI way (cup)
     int colours = -1;            // terminfo's colour count, -1 when it has none
     ColourDepth depth = ColourDepth::ansi8;
     bool mouse = false;          // mouse reports can be asked for

@@ -22,6 +22,8 @@ bool mouse_for(const char* term, bool has_kmous) {
     return true;
 }
 
+bool places_cursor_for(const std::string& cup) { return cup.starts_with("\x1b["); }
+
 CursorLook cursor_look(uint16_t shape, bool mono) {
     if (shape & 0x2000) return CursorLook::hidden;
     const int start = (shape >> 8) & 0x1F;

@@ -19,6 +19,12 @@ bool colour_adapter_for(int colours);
 // terminal is not the Linux console or a dumb one, which never send them.
 bool mouse_for(const char* term, bool has_kmous);
 
+// The cursor can be placed as the writer places it: terminfo's cup is an
+// ESC [ sequence, the form of the writer's fixed moves, colours and modes.
+// A terminal of another kind (ESC Y on a VT52), or one without cup, would
+// be sent what it cannot follow.
+bool places_cursor_for(const std::string& cup);
+
 enum class CursorLook : uint8_t { hidden, block, underline };
 
 // The look of the cursor for BIOS shape word `shape` (start scan line in the

@@ -13,6 +13,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/inheritance.h"
 #include "platform/host/input_pump.h"
+#include "platform/host/printable.h"
 #include "platform/host/refresher.h"
 #include "platform/host/start_dir.h"
 #include "platform/host/terminal.h"
@@ -184,7 +185,7 @@ int terminal_host_main(void (*program)()) {
         std::fprintf(stderr,
                      "marlgate: this terminal (TERM=%s) cannot place the cursor; run MarlGate in a full-screen "
                      "terminal\n",
-                     term != nullptr ? term : "");
+                     printable(term != nullptr ? term : "").c_str());
         return 2;
     }
     if (!start_dir_acceptable(stderr)) return 2;
