@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/cad_record.h"
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
 #include "support/temp_dir.h"
@@ -65,25 +64,16 @@ struct DrawingScene {
         return s;
     }
 
-    std::map<std::string, std::string> recorded() const {
-        std::map<std::string, std::string> fields;
-        std::istringstream in(dir.read_file("record"));
-        for (std::string line; std::getline(in, line);) {
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return fields;
-    }
+    CadRecord recorded() const { return parse_cad_record(dir.read_file("record")); }
 };
 
 // The CAD program took the launcher's place, in the start directory, with x $$$.
 void expect_cad_started(const DrawingScene& scene, PtySession& s) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(7)) << s.screen().picture();
     const auto rec = scene.recorded();
-    auto field = [&](const std::string& key) { return rec.count(key) != 0 ? rec.at(key) : "(none)"; };
-    EXPECT_EQ(field("pid"), std::to_string(s.program_pid()));
-    EXPECT_EQ(field("args"), "x $$$");
-    EXPECT_EQ(field("cwd"), std::filesystem::canonical(scene.work).string());
+    EXPECT_EQ(field(rec, "pid"), std::to_string(s.program_pid()));
+    EXPECT_EQ(field(rec, "args"), "x $$$");
+    EXPECT_EQ(field(rec, "cwd"), std::filesystem::canonical(scene.work).string());
     EXPECT_TRUE(terminal_given_back(s.screen()));
 }
 

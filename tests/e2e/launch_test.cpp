@@ -7,10 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
+#include "e2e/cad_record.h"
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
 #include "support/temp_dir.h"
@@ -59,21 +58,8 @@ struct CadScene {
         return o;
     }
 
-    std::multimap<std::string, std::string> recorded() const {
-        std::multimap<std::string, std::string> fields;
-        std::istringstream in(dir.read_file("record"));
-        for (std::string line; std::getline(in, line);) {
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos) fields.emplace(line.substr(0, eq), line.substr(eq + 1));
-        }
-        return fields;
-    }
+    CadRecord recorded() const { return parse_cad_record(dir.read_file("record")); }
 };
-
-std::string field(const std::multimap<std::string, std::string>& f, const std::string& key) {
-    const auto it = f.find(key);
-    return it == f.end() ? "(none)" : it->second;
-}
 
 void expect_task_one_launched(const CadScene& scene, PtySession& s, const std::string& modes) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(7)) << s.screen().picture();
