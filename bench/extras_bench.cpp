@@ -59,9 +59,10 @@ void BM_FieldEdit(benchmark::State& state) {
         state.PauseTiming();
         host.type("drawing-of-a-house").key(keys::home).key(keys::enter);
         state.ResumeTiming();
-        char* text = field_edit("HELLO", 10, 5, 0x70, 30, 0, 3, 1, none, ' ', &key);
-        benchmark::DoNotOptimize(text);
-        heap_free(text);
+        // The result goes straight back to the heap, not through
+        // DoNotOptimize: g++ 12's code for that read-write operand can hand
+        // heap_free a stale pointer (seen under AddressSanitizer).
+        heap_free(field_edit("HELLO", 10, 5, 0x70, 30, 0, 3, 1, none, ' ', &key));
     }
 }
 BENCHMARK(BM_FieldEdit);
