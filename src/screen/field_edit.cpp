@@ -41,8 +41,6 @@ enum : int16_t {
     SCAN_DEL = 0x53,
 };
 
-int16_t text_length(const char* text) { return static_cast<int16_t>(strlen(text)); }
-
 void copy_initial(char* text, const char* initial, int16_t limit) {
     strncpy(text, initial, static_cast<size_t>(limit));
     text[limit] = '\0';

@@ -19,8 +19,6 @@ constexpr int16_t MAX_TEXT = WORK_SIZE - 1;
 constexpr int16_t TAB_SPACES = 7;
 constexpr int16_t TAB_ADVANCE = 8;
 
-int16_t text_length(const char* text) { return static_cast<int16_t>(strlen(text)); }
-
 // Puts a character before `index`.  In a full work buffer the last
 // character falls off instead, so a tab near the end loses spaces (and
 // what follows it), never the buffer's end mark.

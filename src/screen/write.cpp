@@ -15,8 +15,6 @@ namespace {
 constexpr int16_t BURST_CELLS = 144;
 constexpr int16_t BURST_CHARS = 128;
 
-int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(text)); }
-
 // Writes count characters of text into consecutive cells from byte
 // `offset`: character and attribute, or with ATTR_KEEP the characters only.
 void write_run_at(uint16_t offset, uint16_t attr, int16_t count, const char* text) {
@@ -79,3 +77,5 @@ void scr_write_vertical(int16_t row, int16_t col, uint16_t attr, const char* tex
         scr_fill(int16(row + i), col, 1, 1, attr, static_cast<uint8_t>(text[i]));
     }
 }
+
+int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(text)); }
