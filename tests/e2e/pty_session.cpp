@@ -298,7 +298,7 @@ int PtySession::wait_exit(std::chrono::milliseconds deadline) {
 bool PtySession::wait_stopped(std::chrono::milliseconds deadline) {
     const auto until = Clock::now() + deadline;
     const std::string stat_path = "/proc/" + std::to_string(program_pid_) + "/stat";
-    while (Clock::now() < until) {
+    while (Clock::now() < until && !exited_) {
         std::ifstream in(stat_path);
         std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const size_t paren = stat.rfind(')');

@@ -77,7 +77,8 @@ public:
                        std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // Waits for the program's end; its wait status, or -1 at the deadline.
     int wait_exit(std::chrono::milliseconds deadline = std::chrono::seconds(30));
-    // True once the program is stopped (job control), false at the deadline.
+    // True once the program is stopped (job control); false if it ends
+    // first or at the deadline.
     bool wait_stopped(std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // Reads for a little while, so that whatever a step caused has arrived.
     void drain(std::chrono::milliseconds span = std::chrono::milliseconds(200));

@@ -23,6 +23,7 @@
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
+#include "e2e/syscall_watch.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -449,6 +450,33 @@ TEST(WaysOut, TwoSignalsTogetherPutTheTerminalBack) {
         EXPECT_TRUE(s.wait_pending(c.second.sig)) << "the second waits for the first";
         s.hold_output(false);
         EXPECT_EQ(describe_status(s.wait_exit()), c.status) << s.screen().picture();
+        expect_terminal_as_before(s, modes);
+        expect_lines(s.screen(), {prompt()});
+    }
+}
+
+// An end that comes at the last moment of Ctrl+Z, as the program, the
+// terminal put back, raises the stop on itself: the end is taken, not the
+// stop.  The program is held at that system call, so the end comes there
+// every time, not by chance.
+TEST(WaysOut, AnEndAsTheStopIsRaisedIsTakenInstead) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Scene scene(Obstacle::none);
+        PtySession s(scene.options(Obstacle::none));
+        const std::string modes = s.initial_modes();
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        {
+            SyscallWatch watch(s.program_pid());
+            if (!watch.error().empty()) GTEST_SKIP() << watch.error();
+            s.signal(SIGTSTP);
+            ASSERT_TRUE(watch.run_until_it_sends_itself(SIGTSTP)) << "no stop raised";
+            s.signal(sig);
+        }
+        const bool stopped = s.wait_stopped();
+        EXPECT_FALSE(stopped) << "stopped with the end waiting";
+        if (stopped) s.signal(SIGCONT);
+        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << s.screen().picture();
         expect_terminal_as_before(s, modes);
         expect_lines(s.screen(), {prompt()});
     }

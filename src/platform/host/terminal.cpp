@@ -130,38 +130,32 @@ void install(int sig, void (*handler)(int)) {
 
 // Puts the terminal back, then lets `sig` do what it does uncaught: end the
 // process, or stop it (SIGTSTP; this returns once it is continued).  Runs
-// with the handled signals held; only `sig` is let through.
+// with the handled signals held; only `sig` is let through, and with a stop
+// the ending signals too, in the same call.  An end asked for meanwhile
+// (Ctrl+Z, then Ctrl+C) has a lower number than SIGTSTP, so the kernel
+// delivers it first and the end is taken instead of the stop.  For that the
+// signal is sent to the process, where the others wait, not to the thread
+// as raise() does: a thread's own signals are delivered before the process's.
 void restore_then_default(int sig) {
     restore_now();
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
-    raise(sig);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, sig);
-    sigprocmask(SIG_UNBLOCK, &one, nullptr);
-}
-
-bool ending_signal_pending() {
-    sigset_t pending;
-    sigpending(&pending);
-    for (int s : kEndingSignals) {
-        if (sigismember(&pending, s) == 1) return true;
+    kill(getpid(), sig);
+    sigset_t let_through;
+    sigemptyset(&let_through);
+    sigaddset(&let_through, sig);
+    if (sig == SIGTSTP) {
+        for (int s : kEndingSignals) sigaddset(&let_through, s);
     }
-    return false;
+    sigprocmask(SIG_UNBLOCK, &let_through, nullptr);
 }
 
 void on_suspend(int sig) {
     const int saved_errno = errno;
-    restore_now();
-    // An end asked for meanwhile (Ctrl+Z, then Ctrl+C) is taken instead of
-    // the stop, as soon as this returns.
-    if (!ending_signal_pending()) {
-        restore_then_default(sig);
-        install(SIGTSTP, on_suspend);
-    }
+    restore_then_default(sig);
+    install(SIGTSTP, on_suspend);
     errno = saved_errno;
 }
 

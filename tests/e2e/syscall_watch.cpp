@@ -1,0 +1,81 @@
+#include "e2e/syscall_watch.h"
+
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
+SyscallWatch::SyscallWatch(pid_t pid) : pid_(pid) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
+        error_ = std::string("ptrace: ") + std::strerror(errno);
+        return;
+    }
+    held_ = true;
+    int status = 0;
+    if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, __WALL) != pid ||
+        !WIFSTOPPED(status)) {
+        error_ = "the program did not stop for the watch";
+        held_ = false;
+    }
+}
+
+SyscallWatch::~SyscallWatch() { let_go(); }
+
+namespace {
+
+// The signal a system call sends its own process, or 0.
+uint64_t signal_sent_to(pid_t pid, const __ptrace_syscall_info& call) {
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) return 0;
+    const uint64_t* a = call.entry.args;
+    const auto self = static_cast<uint64_t>(pid);
+    switch (call.entry.nr) {
+        case SYS_kill:
+        case SYS_tkill:
+            return a[0] == self ? a[1] : 0;
+        case SYS_tgkill:
+            return a[0] == self ? a[2] : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool SyscallWatch::run_until_it_sends_itself(int sig) {
+    if (!held_) return false;
+    int pass_on = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid_, nullptr, pass_on) != 0) return false;
+        pass_on = 0;
+        int status = 0;
+        if (waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status)) {
+            held_ = false;
+            return false;
+        }
+        const int stop = WSTOPSIG(status);
+        if (stop == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info call{};
+            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof call, &call) > 0 &&
+                signal_sent_to(pid_, call) == static_cast<uint64_t>(sig)) {
+                return true;
+            }
+        } else if ((status >> 16) != PTRACE_EVENT_STOP) {
+            pass_on = stop;  // a signal on its way to the program
+        }
+    }
+}
+
+void SyscallWatch::let_go() {
+    if (!held_) return;
+    held_ = false;
+    if (ptrace(PTRACE_DETACH, pid_, nullptr, nullptr) == 0 || errno != ESRCH) return;
+    // Running (a test that gave up midway): stopped first, as detaching needs.
+    int status = 0;
+    if (ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) == 0 && waitpid(pid_, &status, __WALL) == pid_ &&
+        WIFSTOPPED(status)) {
+        ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+    }
+}

@@ -1,0 +1,35 @@
+// Holds a running program at a system call of its own: the program is
+// traced (ptrace) until it is about to make the call, so that a test acts at
+// that exact point of its run; let go, the program goes on untraced.
+// Signals that come while it is traced are passed on to it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+class SyscallWatch {
+public:
+    // Takes hold of `pid` and stops it where it is.
+    explicit SyscallWatch(pid_t pid);
+    ~SyscallWatch();
+    SyscallWatch(const SyscallWatch&) = delete;
+    SyscallWatch& operator=(const SyscallWatch&) = delete;
+
+    // Empty when the program is held; else why it could not be (a system
+    // that forbids tracing).
+    const std::string& error() const { return error_; }
+
+    // Lets the program run until it is about to send itself `sig` (kill,
+    // tkill or tgkill), and holds it there; false if it ends first.
+    bool run_until_it_sends_itself(int sig);
+
+    // The program goes on untraced, from where it was held.
+    void let_go();
+
+private:
+    pid_t pid_;
+    bool held_ = false;
+    std::string error_;
+};
