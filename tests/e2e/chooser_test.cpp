@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "e2e/cad_record.h"
+#include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -34,23 +34,13 @@ exit 7
 )sh";
 
 // A start directory with drawings and other files, and the CAD program on PATH.
-struct DrawingScene {
-    TempDir dir;
-    std::filesystem::path bin, work;
-
-    DrawingScene() {
-        bin = dir.make_dir("bin");
-        work = dir.make_dir("work");
-        const auto cad = bin / "acad.exe";
-        std::ofstream(cad) << kFakeCad;
-        std::filesystem::permissions(cad, std::filesystem::perms::owner_all);
+struct DrawingScene : CadScene {
+    DrawingScene() : CadScene(kFakeCad) {
         for (const char* name : {"HOUSE.DWG", "ROOF.DWG", "NOTES.TXT", "HOUSE.BAK"}) std::ofstream(work / name) << name;
     }
 
     SessionOptions options() const {
-        SessionOptions o;
-        o.cwd = work;
-        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
+        SessionOptions o = CadScene::options();
         o.env["MARLGATE_E2E_RECORD"] = (dir.path() / "record").string();
         return o;
     }

@@ -6,13 +6,12 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "e2e/cad_record.h"
+#include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,25 +34,12 @@ echo "CAD RUNNING"
 exit 7
 )sh";
 
-struct CadScene {
-    TempDir dir;
-    std::filesystem::path bin, work;
-    std::string record;
-
-    CadScene() {
-        bin = dir.make_dir("bin");
-        work = dir.make_dir("work");
-        record = (dir.path() / "record").string();
-        const auto cad = bin / "acad.exe";
-        std::ofstream(cad) << kFakeCad;
-        std::filesystem::permissions(cad, std::filesystem::perms::owner_all);
-    }
+struct LaunchScene : CadScene {
+    LaunchScene() : CadScene(kFakeCad) {}
 
     SessionOptions options() const {
-        SessionOptions o;
-        o.cwd = work;
-        o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
-        o.env["MARLGATE_E2E_RECORD"] = record;
+        SessionOptions o = CadScene::options();
+        o.env["MARLGATE_E2E_RECORD"] = (dir.path() / "record").string();
         o.env["MARLGATE_E2E_MARKER"] = "kept";
         return o;
     }
@@ -61,7 +47,7 @@ struct CadScene {
     CadRecord recorded() const { return parse_cad_record(dir.read_file("record")); }
 };
 
-void expect_task_one_launched(const CadScene& scene, PtySession& s, const std::string& modes) {
+void expect_task_one_launched(const LaunchScene& scene, PtySession& s, const std::string& modes) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(7)) << s.screen().picture();
     const auto rec = scene.recorded();
     EXPECT_EQ(field(rec, "pid"), std::to_string(s.program_pid())) << "the CAD program runs in the launcher's place";
@@ -77,7 +63,7 @@ void expect_task_one_launched(const CadScene& scene, PtySession& s, const std::s
 }
 
 TEST(Launch, Task1HandsTheTerminalToTheCadProgram) {
-    CadScene scene;
+    LaunchScene scene;
     PtySession s(scene.options());
     const std::string modes = s.initial_modes();
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
@@ -94,7 +80,7 @@ TEST(Launch, Task1HandsTheTerminalToTheCadProgram) {
 }
 
 TEST(Launch, MouseClickOnTheItemLaunchesToo) {
-    CadScene scene;
+    LaunchScene scene;
     PtySession s(scene.options());
     const std::string modes = s.initial_modes();
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
@@ -105,7 +91,7 @@ TEST(Launch, MouseClickOnTheItemLaunchesToo) {
 // Standard output elsewhere: the screen still works through the terminal,
 // and the message goes where standard output goes.
 TEST(Launch, RedirectedOutputGetsTheMessage) {
-    CadScene scene;
+    LaunchScene scene;
     SessionOptions o = scene.options();
     o.stdout_file = scene.dir.path() / "out.txt";
     PtySession s(o);
@@ -118,7 +104,7 @@ TEST(Launch, RedirectedOutputGetsTheMessage) {
 }
 
 TEST(Launch, MissingCadProgramReportsOnTheRestoredScreen) {
-    CadScene scene;
+    LaunchScene scene;
     SessionOptions o = scene.options();
     o.env["PATH"] = scene.dir.make_dir("empty").string();
     PtySession s(o);
