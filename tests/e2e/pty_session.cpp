@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -36,6 +36,17 @@ std::string read_all(int fd) {
             return s;
         }
     }
+}
+
+// A file of /proc/PID as it reads now; empty once the process is gone
+// (which may happen in the middle of the read).
+std::string proc_file(pid_t pid, const char* name) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string s = read_all(fd);
+    ::close(fd);
+    return s;
 }
 
 void write_all(int fd, std::string_view bytes) {
@@ -210,10 +221,9 @@ void PtySession::hold_output(bool held) const { tcflow(slave_, held ? TCOOFF : T
 // as `wanted` has it; false if the program ends first.
 bool PtySession::wait_signal(int sig, bool (*wanted)(bool blocked, bool pending), std::chrono::milliseconds deadline) {
     const auto until = Clock::now() + deadline;
-    const std::string status_path = "/proc/" + std::to_string(program_pid_) + "/status";
     const unsigned long long bit = 1ull << (sig - 1);
     while (Clock::now() < until && !exited_) {
-        std::ifstream in(status_path);
+        std::istringstream in(proc_file(program_pid_, "status"));
         unsigned long long blocked = 0, pending = 0;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return false;
@@ -297,10 +307,8 @@ int PtySession::wait_exit(std::chrono::milliseconds deadline) {
 
 bool PtySession::wait_stopped(std::chrono::milliseconds deadline) {
     const auto until = Clock::now() + deadline;
-    const std::string stat_path = "/proc/" + std::to_string(program_pid_) + "/stat";
     while (Clock::now() < until && !exited_) {
-        std::ifstream in(stat_path);
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stat = proc_file(program_pid_, "stat");
         const size_t paren = stat.rfind(')');
         if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T') return true;
         pump(20);
