@@ -16,7 +16,7 @@ protected:
     // n names N000.DWG... straight into the table, as a scan leaves them.
     static void fill_table(int n) {
         for (int i = 0; i < n; ++i) {
-            std::snprintf(dir_table.entries[i].name, sizeof dir_table.entries[i].name, "N%03d.DWG", i);
+            std::snprintf(dir_table.entries[i].name, sizeof dir_table.entries[i].name, "N%03d.DWG", i % 1000);
             dir_table.entries[i].attribute = 0x20;
         }
         dir_table.entries[n].name[0] = '\0';

@@ -50,7 +50,7 @@ protected:
         std::vector<std::string> names;
         for (int i = 0; i < n; ++i) {
             int k = (i * 7919) % n;
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "D%03d.DWG", k);
             dir.write_file(sub + "/" + name);
             dir.write_file(sub + "/D" + std::to_string(k) + ".TXT");
