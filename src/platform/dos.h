@@ -10,10 +10,11 @@
 
 enum : uint16_t { DOS_STDOUT = 1, DOS_STDERR = 2 };
 
-// Formatted print into a buffer: %d %i %u %o %x %X %c %s %ld %lu %lo %lx %%
-// with flags '-', '0', width and precision; without "l" the integers are
-// 16-bit.  An unknown directive ends the formatting: it and the rest of the
-// format are written as they stand, and no further argument is taken.
+// Formatted print into a buffer, with the conversions, flags and modifiers
+// that fmt_emit (format_sink.h) knows; without "l" the integers are 16-bit.
+// An unknown directive (%n and the floating ones among them) ends the
+// formatting: it and the rest of the format are written as they stand, and
+// no further argument is taken.
 // Always zero-ends within `size` (a size of 0 stores nothing); returns the
 // number of characters stored (without the zero), at most 32767.
 int16_t fmt_vformat(char* buffer, uint16_t size, const char* format, va_list args);

@@ -12,9 +12,16 @@ constexpr int kMaxField = 0x7FFF;  // widths and precisions are 16-bit ints
 struct Spec {
     bool left = false;
     bool zero = false;
+    bool plus = false;   // a sign before a positive number too
+    bool space = false;  // a space there, unless `plus`
+    bool alt = false;    // "0x" before a hexadecimal number, a leading 0 in octal
     int width = 0;
     int precision = -1;  // none given
 };
+
+// The width of an integer argument: "hh", "h" or none (the program's int is
+// 16 bits wide, as short is), or "l".
+enum class Size { Char, Int, Long };
 
 int read_number(const char*& p) {
     int n = 0;
@@ -23,6 +30,13 @@ int read_number(const char*& p) {
         ++p;
     }
     return n < kMaxField ? n : kMaxField;
+}
+
+// The magnitude of a width or precision given as "*", within a field's
+// range.
+int field_of(int16_t value) {
+    const int32_t magnitude = value < 0 ? -int32_t{value} : int32_t{value};
+    return magnitude < kMaxField ? static_cast<int>(magnitude) : kMaxField;
 }
 
 void repeat(FormatSink& sink, char c, int count) {
@@ -38,7 +52,10 @@ void emit_text(FormatSink& sink, const Spec& spec, const char* text) {
     if (spec.left) repeat(sink, ' ', pad);
 }
 
-void emit_integer(FormatSink& sink, const Spec& spec, uint32_t magnitude, bool negative, unsigned base, bool upper) {
+// `prefix` is what stands before the digits and any zeros: a sign, "0x" or
+// nothing.
+void emit_integer(FormatSink& sink, const Spec& spec, uint32_t magnitude, const char* prefix, unsigned base,
+                  bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char text[12];
     int len = 0;
@@ -50,17 +67,32 @@ void emit_integer(FormatSink& sink, const Spec& spec, uint32_t magnitude, bool n
         } while (magnitude != 0);
     }
     int zeros = spec.precision > len ? spec.precision - len : 0;
-    int body = len + zeros + (negative ? 1 : 0);
+    // The alternative octal form begins with a 0, written or added.
+    if (spec.alt && base == 8 && zeros == 0 && (len == 0 || text[len - 1] != '0')) zeros = 1;
+    const int prefix_len = static_cast<int>(strlen(prefix));
+    const int body = prefix_len + zeros + len;
     int pad = spec.width > body ? spec.width - body : 0;
     if (spec.zero && !spec.left && spec.precision < 0) {
         zeros += pad;
         pad = 0;
     }
     if (!spec.left) repeat(sink, ' ', pad);
-    if (negative) sink.put('-');
+    for (int i = 0; i < prefix_len; ++i) sink.put(prefix[i]);
     repeat(sink, '0', zeros);
     while (len > 0) sink.put(text[--len]);
     if (spec.left) repeat(sink, ' ', pad);
+}
+
+const char* sign_of(const Spec& spec, bool negative) {
+    if (negative) return "-";
+    if (spec.plus) return "+";
+    return spec.space ? " " : "";
+}
+
+const char* unsigned_prefix(const Spec& spec, char conversion, uint32_t value) {
+    if (!spec.alt || value == 0) return "";
+    if (conversion == 'x') return "0x";
+    return conversion == 'X' ? "0X" : "";
 }
 
 unsigned base_of(char conversion) {
@@ -107,33 +139,62 @@ void fmt_emit(FormatSink& sink, const char* format, va_list args) {
                 spec.left = true;
             } else if (*p == '0') {
                 spec.zero = true;
+            } else if (*p == '+') {
+                spec.plus = true;
+            } else if (*p == ' ') {
+                spec.space = true;
+            } else if (*p == '#') {
+                spec.alt = true;
             } else {
                 break;
             }
         }
-        spec.width = read_number(p);
+        if (*p == '*') {
+            ++p;
+            const auto width = static_cast<int16_t>(va_arg(args, int));
+            if (width < 0) spec.left = true;
+            spec.width = field_of(width);
+        } else {
+            spec.width = read_number(p);
+        }
         if (*p == '.') {
             ++p;
-            spec.precision = read_number(p);
+            if (*p == '*') {
+                ++p;
+                const auto precision = static_cast<int16_t>(va_arg(args, int));
+                spec.precision = precision < 0 ? -1 : field_of(precision);
+            } else {
+                spec.precision = read_number(p);
+            }
         }
-        bool is_long = *p == 'l';
-        if (is_long) ++p;
+        Size size = Size::Int;
+        if (*p == 'l') {
+            size = Size::Long;
+            ++p;
+        } else if (*p == 'h') {
+            ++p;
+            if (*p == 'h') {
+                size = Size::Char;
+                ++p;
+            }
+        }
         switch (*p) {
             case 'd':
             case 'i': {
-                int32_t v =
-                    is_long ? static_cast<int32_t>(va_arg(args, long)) : static_cast<int16_t>(va_arg(args, int));
+                int32_t v = size == Size::Long ? static_cast<int32_t>(va_arg(args, long)) : va_arg(args, int);
+                v = size == Size::Long ? v : size == Size::Int ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
                 uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-                emit_integer(sink, spec, magnitude, v < 0, 10, false);
+                emit_integer(sink, spec, magnitude, sign_of(spec, v < 0), 10, false);
                 break;
             }
             case 'u':
             case 'o':
             case 'x':
             case 'X': {
-                uint32_t v = is_long ? static_cast<uint32_t>(va_arg(args, unsigned long))
-                                     : static_cast<uint16_t>(va_arg(args, unsigned));
-                emit_integer(sink, spec, v, false, base_of(*p), *p == 'X');
+                uint32_t v = size == Size::Long ? static_cast<uint32_t>(va_arg(args, unsigned long))
+                                                : static_cast<uint32_t>(va_arg(args, unsigned));
+                v = size == Size::Long ? v : size == Size::Int ? static_cast<uint16_t>(v) : static_cast<uint8_t>(v);
+                emit_integer(sink, spec, v, unsigned_prefix(spec, *p, v), base_of(*p), *p == 'X');
                 break;
             }
             case 'c': {

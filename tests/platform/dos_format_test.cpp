@@ -3,10 +3,12 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/dos.h"
+#include "support/table.h"
 
 namespace {
 
@@ -33,6 +35,28 @@ std::string fmt_sized(uint16_t size, const char* format, ...) {
 
 #define FMT(...) fmt_sized(200, __VA_ARGS__)
 
+// The host's formatted print of the same directive and values.
+std::string host_format(const char* format, ...) {
+    char buffer[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+struct Row {
+    const char* format;
+    std::string ours, want;
+};
+
+// A row the host prints alike, and one where the program's 16-bit int
+// makes the difference.
+#define AGREE(format, ...) \
+    Row { format, FMT(format, __VA_ARGS__), host_format(format, __VA_ARGS__) }
+#define SIXTEEN(want, format, ...) \
+    Row { format, FMT(format, __VA_ARGS__), want }
+
 }  // namespace
 
 TEST(DosFormat, Integers) {
@@ -49,6 +73,56 @@ TEST(DosFormat, Integers) {
 TEST(DosFormat, PlainIntegersAreSixteenBitsWide) {
     EXPECT_EQ(FMT("%d|%u|%x|%X|%o", -32768, -1, -1, 0x12345, -1), "-32768|65535|ffff|2345|177777");
     EXPECT_EQ(FMT("%d", 40000), "-25536");
+}
+
+TEST(DosFormat, EachConversionFlagAndModifierAsTheHostHasIt) {
+    const Row rows[] = {
+        // The conversions.
+        AGREE("%d", -42),
+        AGREE("%i", 42),
+        AGREE("%u", 40000u),
+        AGREE("%o", 511),
+        AGREE("%x", 0xbeef),
+        AGREE("%X", 0xbeef),
+        AGREE("%c", 'q'),
+        AGREE("%s", "text"),
+        AGREE("%d%%", 5),
+        AGREE("%d|%d", 32767, -32768),
+        SIXTEEN("65535|ffff", "%u|%x", -1, -1),
+        SIXTEEN("-25536", "%d", 40000),
+        // Width and precision.
+        AGREE("%6.3d|%.0d|", -7, 0),
+        AGREE("%6.2s|%-3c|", "abc", 'y'),
+        // The flags, alone and together.
+        AGREE("%-5d|", 42),
+        AGREE("%05d", -42),
+        AGREE("%+d|%+d|%+d", 5, -5, 0),
+        AGREE("% d|% d", 5, -5),
+        AGREE("%+ d|% +d", 5, 5),
+        AGREE("%+05d|% 05d|%-+6d|", 42, 42, 42),
+        AGREE("%+.3d|%+.0d|", 7, 0),
+        AGREE("%+u|% x", 5u, 5u),
+        AGREE("%#x|%#X|%#x", 255, 255, 0),
+        AGREE("%#o|%#o|%#.0o|%#.0x|", 8, 0, 0, 0),
+        AGREE("%#08x|%#-8o|%#5.3o", 255, 8, 8),
+        // "*" for width and precision.
+        AGREE("%*d", 5, 42),
+        AGREE("%*d|%-*d|", -5, 42, -5, 42),
+        AGREE("%0*d|%0*d|", 5, -42, -5, -42),
+        AGREE("%.*d|%.*d", 4, 7, -1, 7),
+        AGREE("%.*s|%.*s|%.*s", 0, "abc", -1, "abc", 2, "abc"),
+        AGREE("%*.*s|%*c|", 6, 2, "abc", 3, 'z'),
+        AGREE("%+*d|%#*x", 4, 3, 6, 10),
+        SIXTEEN("   42", "%*d", 65541, 42),
+        // The modifiers.
+        AGREE("%hd|%hi|%hu|%hx", 40000, -1, 70000, 0x12345),
+        AGREE("%hhd|%hhi|%hhu|%hhx|%#hho", 200, 127, -1, 0x1ff, 8),
+        AGREE("%ld|%li|%lu", -100000L, 2147483647L, 4000000000UL),
+        AGREE("%lo|%lx|%lX", 01234567012UL, 0xdeadbeefUL, 0xabcUL),
+        AGREE("%+ld|%#lx|% 012ld", 100000L, 0xdeadbeefUL, -100000L),
+    };
+    for_each_case(
+        rows, [](const Row& r) { return r.format; }, [](const Row& r) { EXPECT_EQ(r.ours, r.want); });
 }
 
 TEST(DosFormat, CharactersAndTexts) {
@@ -78,13 +152,16 @@ TEST(DosFormat, AnUnknownDirectiveEndsTheFormatting) {
              Case{"[%o %d]", "[10 9]"},
              Case{"[%q %d]", "[%q %d]"},
              Case{"%d %q %d", "8 %q %d"},
-             Case{"%d %+d %s", "8 %+d %s"},
-             Case{"%d %#o %s", "8 %#o %s"},
-             Case{"%d% d%s", "8% d%s"},
+             Case{"%d %f %s", "8 %f %s"},
+             Case{"%d %+.2e %s", "8 %+.2e %s"},
+             Case{"%d% g%s", "8% g%s"},
+             Case{"%d %-8E%s", "8 %-8E%s"},
              Case{"%5.2q %d%%", "%5.2q %d%%"},
              Case{"%d %lq %s", "8 %lq %s"},
-             Case{"%d %hd %s", "8 %hd %s"},
+             Case{"%d %hhhd %s", "8 %hhhd %s"},
+             Case{"%d %lld %s", "8 %lld %s"},
              Case{"%d %n %s", "8 %n %s"},
+             Case{"%d %hn %s", "8 %hn %s"},
              Case{"%d %p%c", "8 %p%c"},
              Case{"%d%%%d%", "8%9%"},
          }) {
