@@ -5,7 +5,7 @@
 //
 //   F1 edit the name field    F2 choose a drive    Up/Down scroll the log
 //   F3 print a line with tabs and backspaces       F4 the notice box
-//   F5 a tone of 18 ticks     Esc end
+//   F5 a tone of 18 ticks     F6 three lines in one print    Esc end
 #include "chooser/drive_chooser.h"
 #include "input/poll.h"
 #include "input/tone.h"
@@ -48,7 +48,7 @@ void log_line(const char* text) {
 void show_help() {
     scr_fill(24, 1, 1, 80, 0x70, ' ');
     scr_write_centred(24, 1, 80, 0x70,
-                      "F1 edit name  F2 drive  F3 tabs  F4 notice  F5 tone  \x18/\x19 scroll  Esc end");
+                      "F1 name  F2 drive  F3 tabs  F4 notice  F5 tone  F6 lines  \x18/\x19 scroll  Esc end");
     scr_write(FIELD_ROW, 4, 0x17, "Name:");
     scr_fill(FIELD_ROW, FIELD_COL, 1, FIELD_WIDTH, 0x70, ' ');
     scr_write(FIELD_ROW, FIELD_COL, 0x70, name);
@@ -75,6 +75,16 @@ void pick_drive() {
     char line[64];
     fmt_format(line, sizeof line, "current drive %c:", 'A' + dos_current_drive());
     log_line(line);
+}
+
+// A window of three lines, all printed by one call, until a key is pressed.
+void show_lines() {
+    window_stack.next_shadow = SHADOW_DOWN_RIGHT;
+    win_open(7, 24, 5, 34, 0x70, 0x70, FRAME_SINGLE);
+    win_print(0x70, "%s\r\n%-6s%+d, %#x\r\nany key closes", "One call, three lines:", "values", 42, 255);
+    int16_t scan = 0;
+    kbd_read_key(&scan);
+    win_close();
 }
 
 void demo() {
@@ -105,6 +115,9 @@ void demo() {
             case 0x3F:
                 tone_click(440, 18);
                 log_line("a tone of 18 ticks");
+                break;
+            case 0x40:
+                show_lines();
                 break;
             case 0x48:
                 win_scroll(1, LOG_LINES, 1);

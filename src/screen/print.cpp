@@ -1,6 +1,7 @@
 // Formatted print into a window: the text is formatted into a work buffer,
-// its tabs, backspaces, carriage returns and line feeds are worked out in
-// that order, each over the whole text, and the rest goes to the screen.
+// cut into lines at each carriage return and line feed pair, and each
+// line's tabs, backspaces, carriage returns and line feeds are worked out in
+// that order, each over the whole line, and the rest goes to the screen.
 #include "screen/print.h"
 
 #include <cstdarg>
@@ -36,44 +37,77 @@ struct PrintPlace {
     int16_t row, col;
 };
 
-// Works out the control characters of `text` and writes it from `at`;
-// lines after a carriage return or line feed start at `margin`.  Returns
-// the number of characters written and leaves `at` where the last part
-// began, which is where the cursor goes.
-int16_t print_text(char* text, PrintPlace& at, int16_t margin, uint16_t attribute) {
+// Where the line worked out next ends: at the first carriage return and
+// line feed pair, or at the end of the text.
+int16_t line_end(const char* text) {
+    int16_t i = 0;
+    while (text[i] != '\0' && !(text[i] == '\r' && text[i + 1] == '\n')) ++i;
+    return i;
+}
+
+// The first `character` in the line worked out next, or -1.
+int16_t find_in_line(const char* text, char character) {
+    const int16_t i = txt_find_char(text, character);
+    return i >= 0 && i < line_end(text) ? i : -1;
+}
+
+// Where the text goes: the place of the part written next, the margin that
+// lines after the first start at, the attribute word, and the count of
+// characters written so far.
+struct PrintRun {
+    PrintPlace& at;
+    int16_t margin;
+    uint16_t attribute;
     int16_t count = 0;
+
+    // Writes the first `length` characters of `text` at `at` and takes them
+    // away with the `ending` control characters after them; the next part
+    // starts at the margin, `rows` further down.
+    void write_part(char* text, int16_t length, int16_t ending, int16_t rows) {
+        count = int16(count + length);
+        scr_write_run(at.row, at.col, attribute, length, text);
+        at.col = margin;
+        at.row = int16(at.row + rows);
+        txt_delete(text, 0, int16(length + ending));
+    }
+};
+
+// Works out the control characters of `text` and writes it.  Each carriage
+// return and line feed pair ends a line and starts the next: the text is
+// worked out a line at a time, first its tabs, then its backspaces, then
+// its carriage returns, and in the last line its line feeds (in the lines
+// before, a line feed stands before the pair's carriage return and is
+// written as the character it is, as one before any carriage return is).
+// Returns the number of characters written and leaves `at` where the last
+// part began, which is where the cursor goes.
+int16_t print_text(char* text, PrintRun& run) {
     int16_t i;
-    while ((i = txt_find_char(text, '\t')) >= 0) {
-        txt_delete(text, i, 1);
-        for (int16_t k = 0; k < TAB_SPACES; ++k) insert_bounded(text, i, ' ');
-        at.col = int16(at.col + TAB_ADVANCE);
-    }
-    while ((i = txt_find_char(text, '\b')) >= 0) {
-        at.col = int16(at.col - 1);
-        // A leading backspace has nothing before it to take away.
-        if (i > 0) {
-            txt_delete(text, int16(i - 1), 2);
-        } else {
-            txt_delete(text, 0, 1);
+    for (;;) {
+        while ((i = find_in_line(text, '\t')) >= 0) {
+            txt_delete(text, i, 1);
+            for (int16_t k = 0; k < TAB_SPACES; ++k) insert_bounded(text, i, ' ');
+            run.at.col = int16(run.at.col + TAB_ADVANCE);
         }
+        while ((i = find_in_line(text, '\b')) >= 0) {
+            run.at.col = int16(run.at.col - 1);
+            // A backspace that begins a line has nothing before it to take
+            // away.
+            if (i > 0) {
+                txt_delete(text, int16(i - 1), 2);
+            } else {
+                txt_delete(text, 0, 1);
+            }
+        }
+        while ((i = find_in_line(text, '\r')) >= 0) run.write_part(text, i, 1, 0);
+        i = line_end(text);
+        if (text[i] == '\0') break;
+        run.write_part(text, i, 2, 1);
     }
-    while ((i = txt_find_char(text, '\r')) >= 0) {
-        count = int16(count + i);
-        scr_write_run(at.row, at.col, attribute, i, text);
-        at.col = margin;
-        txt_delete(text, 0, int16(i + 1));
-    }
-    while ((i = txt_find_char(text, '\n')) >= 0) {
-        count = int16(count + i);
-        scr_write_run(at.row, at.col, attribute, i, text);
-        at.col = margin;
-        at.row = int16(at.row + 1);
-        txt_delete(text, 0, int16(i + 1));
-    }
-    scr_write(at.row, at.col, attribute, text);
-    count = int16(count + text_length(text));
-    scr_set_cursor(at.row, at.col);
-    return count;
+    while ((i = txt_find_char(text, '\n')) >= 0) run.write_part(text, i, 1, 1);
+    scr_write(run.at.row, run.at.col, run.attribute, text);
+    run.count = int16(run.count + text_length(text));
+    scr_set_cursor(run.at.row, run.at.col);
+    return run.count;
 }
 
 // The common body of both formatted prints.  Without a work buffer
@@ -82,7 +116,8 @@ int16_t print_formatted(PrintPlace& at, int16_t margin, uint16_t attribute, cons
     auto* text = static_cast<char*>(heap_calloc(WORK_SIZE, 1));
     if (text == nullptr) return 0;
     fmt_vformat(text, WORK_SIZE, format, args);
-    const int16_t count = print_text(text, at, margin, attribute);
+    PrintRun run{at, margin, attribute};
+    const int16_t count = print_text(text, run);
     heap_free(text);
     return count;
 }

@@ -141,6 +141,73 @@ TEST_F(PrintTest, PrintAtWorksOutControlCharactersInTheirOrder) {
     }
 }
 
+// Each carriage return and line feed pair ends a line and starts the next
+// at the margin: column 1 for the print at a position, the text position's
+// column for the other.  Both start at row 4, column 3 here.
+TEST_F(PrintTest, EachCarriageReturnLineFeedPairStartsANewLine) {
+    struct Case {
+        bool at_text_position;
+        const char* text;
+        int16_t result;
+        int end_row, end_col;
+        std::vector<std::string> rows_4_to_7;
+    };
+    const std::string lf = glyphs("\x0A");
+    const std::string dots(20, '.');
+    const std::vector<Case> cases = {
+        {false, "ab\r\ncd\r\n", 4, 6, 1, {"..ab................", "cd..................", dots, dots}},
+        {false,
+         "one\r\ntwo\r\nthree",
+         11,
+         6,
+         1,
+         {"..one...............", "two.................", "three...............", dots}},
+        {false,
+         "a\r\nb\r\nc\r\n",
+         3,
+         7,
+         1,
+         {"..a.................", "b...................", "c...................", dots}},
+        {true, "one\r\ntwo\r\n", 6, 6, 3, {"..one...............", "..two...............", dots, dots}},
+        {true,
+         "a\r\nb\r\nc\r\n",
+         3,
+         7,
+         3,
+         {"..a.................", "..b.................", "..c.................", dots}},
+        {true,
+         "one\r\ntwo\r\nthree",
+         11,
+         6,
+         3,
+         {"..one...............", "..two...............", "..three.............", dots}},
+        // A lone carriage return after a pair goes back on its own row.
+        {false, "ab\r\ncd\rX", 5, 5, 1, {"..ab................", "Xd..................", dots, dots}},
+        // A line feed before a pair is shown, as before a lone carriage return.
+        {false, "a\nb\r\nc", 4, 5, 1, {"..a" + lf + "b...............", "c...................", dots, dots}},
+        // Tabs and backspaces move the start of their own line; a backspace
+        // that begins a line does not reach back into the one before.
+        {true, "ab\r\n\tc", 10, 5, 11, {"..ab................", "..........       c..", dots, dots}},
+        {true, "ab\r\n\bcd\r\n", 4, 6, 3, {"..ab................", ".cd.................", dots, dots}},
+    };
+    for (const Case& c : cases) {
+        clear();
+        window_stack.cursor_row = 4;
+        window_stack.cursor_col = 3;
+        const int16_t result =
+            c.at_text_position ? win_print(0x1E, "%s", c.text) : win_print_at(4, 3, 0x1E, "%s", c.text);
+        const std::string name = glyphs(c.text) + (c.at_text_position ? " at the text position" : " at (4, 3)");
+        EXPECT_EQ(result, c.result) << name;
+        EXPECT_EQ(rows(4, 4), c.rows_4_to_7) << name;
+        EXPECT_EQ(cursor_row(), c.end_row) << name;
+        EXPECT_EQ(cursor_col(), c.end_col) << name;
+        if (c.at_text_position) {
+            EXPECT_EQ(window_stack.cursor_row, c.end_row) << name;
+            EXPECT_EQ(window_stack.cursor_col, c.end_col) << name;
+        }
+    }
+}
+
 TEST_F(PrintTest, PrintAtFormatsItsValuesAndWritesInTheAttributeWord) {
     EXPECT_EQ(win_print_at(3, 2, 0x4F, "%d|%-4s|%03x", -12, "ab", 0x2a), 12);
     EXPECT_EQ(region_text(3, 1, 1, 14), ".-12|ab  |02a.");
