@@ -1,8 +1,9 @@
 # The DOS build: the program's own sources, unchanged, with this folder's
 # platform, compiled by the host's g++ for the 16-bit real mode of a 386
 # or later (-m16), and linked into a tiny-model MARLGATE.COM and a
-# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests run
-# (KEYS.COM, a stand-in ACAD.EXE), from the same platform.
+# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests and
+# bench/dos_pace.py run (KEYS.COM, MOUSE.COM, TICKS.COM, a stand-in
+# ACAD.EXE), from the same platform.
 #
 #   make -f src/platform/dos/dos.mk OUT=build-dos
 OUT ?= build-dos
@@ -21,13 +22,14 @@ DOS_LDFLAGS := -m elf_i386 -nostdlib --gc-sections -L $(DOS)
 
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
+TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
 PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 
 .PHONY: all tools
 all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
-tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE
+tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/MOUSE.COM $(OUT)/TICKS.COM
 
 $(OUT)/obj/%.cpp.o: %.cpp
 	@mkdir -p $(@D)
@@ -47,13 +49,22 @@ $(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(call obj,$(PROGRAM))
 
-$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
-$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
+$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(TOOL_RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(filter %.o,$^)
+
+# The scripted mouse driver and the tick reader.
+$(OUT)/MOUSE.COM: $(call obj,$(TOOLS)/mouse.cpp $(TOOLS)/mouse_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/TICKS.COM: $(call obj,$(TOOLS)/ticks.cpp $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
 # The program with one more object of tests/dos/link_limits/, for the
 # check that the link refuses what the image cannot hold.
