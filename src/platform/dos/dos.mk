@@ -10,15 +10,24 @@ OUT ?= build-dos
 DOS := src/platform/dos
 TOOLS := tests/dos/tools
 CXX ?= g++
-LD := ld
 
-DOS_CXXFLAGS := -std=c++20 -m16 -march=i386 -Os \
+# Optimised for speed over the whole program at link time: the platform's
+# memory, port and flag operations are inlined where the screen code uses
+# them (a segment load and a move, an IN), the segment kept in a register
+# across a loop, and the screen code's own small calls too, so that a cell
+# takes less than a display line even at a slow 386's pace
+# (bench/dos_pace.py).  The image also comes out smaller than with -Os file
+# by file.
+DOS_OPT := -O2 -flto -flto-partition=one
+DOS_CXXFLAGS := -std=c++20 -m16 -march=i386 $(DOS_OPT) \
   -ffreestanding -nostdinc -nostdinc++ -isystem $(DOS)/include -Isrc \
   -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-pic -fno-pie \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
   -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror
-DOS_LDFLAGS := -m elf_i386 -nostdlib --gc-sections -L $(DOS)
+# The link runs the compiler's last stage, so it goes through the driver.
+LD := $(CXX) $(DOS_CXXFLAGS) -nostdlib -nostartfiles -static -no-pie
+DOS_LDFLAGS := -Wl,-m,elf_i386,--gc-sections,--build-id=none -L $(DOS)
 
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
@@ -31,7 +40,8 @@ obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
 tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/MOUSE.COM $(OUT)/TICKS.COM
 
-$(OUT)/obj/%.cpp.o: %.cpp
+# Objects are made again when the flags here change.
+$(OUT)/obj/%.cpp.o: %.cpp $(DOS)/dos.mk
 	@mkdir -p $(@D)
 	@echo "  CXX   $<"
 	@$(CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
@@ -39,11 +49,11 @@ $(OUT)/obj/%.cpp.o: %.cpp
 $(OUT)/obj/%.S.o: %.S
 	@mkdir -p $(@D)
 	@echo "  AS    $<"
-	@$(CXX) -m16 -c $< -o $@
+	@$(CXX) -m16 -Wa,--noexecstack -c $< -o $@
 
 $(OUT)/MARLGATE.COM: $(call obj,$(PROGRAM)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
-	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -Map $(OUT)/MARLGATE.map -o $@ $(call obj,$(PROGRAM))
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -Wl,-Map,$(OUT)/MARLGATE.map -o $@ $(call obj,$(PROGRAM))
 
 $(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
@@ -67,7 +77,13 @@ $(OUT)/TICKS.COM: $(call obj,$(TOOLS)/ticks.cpp $(TOOL_RUNTIME)) $(DOS)/com.ld $
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
 # The program with one more object of tests/dos/link_limits/, for the
-# check that the link refuses what the image cannot hold.
+# check that the link refuses what the image cannot hold.  That object is
+# compiled on its own, outside the whole-program step, which would drop the
+# table and the constructor that nothing in the program uses.
+$(OUT)/obj/tests/dos/link_limits/%.cpp.o: tests/dos/link_limits/%.cpp $(DOS)/dos.mk
+	@mkdir -p $(@D)
+	@$(CXX) $(filter-out -flto%,$(DOS_CXXFLAGS)) -c $< -o $@
+
 $(OUT)/limits/%.COM: $(call obj,$(PROGRAM)) $(OUT)/obj/tests/dos/link_limits/%.cpp.o $(DOS)/com.ld $(DOS)/image.ld
 	@mkdir -p $(@D)
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
