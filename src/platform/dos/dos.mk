@@ -49,7 +49,7 @@ $(OUT)/obj/%.cpp.o: %.cpp $(DOS)/dos.mk
 $(OUT)/obj/%.S.o: %.S
 	@mkdir -p $(@D)
 	@echo "  AS    $<"
-	@$(CXX) -m16 -Wa,--noexecstack -c $< -o $@
+	@$(CXX) -m16 -Wa,--noexecstack -MMD -MP -c $< -o $@
 
 $(OUT)/MARLGATE.COM: $(call obj,$(PROGRAM)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"

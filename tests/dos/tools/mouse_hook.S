@@ -3,6 +3,7 @@
 // tool's own stack and data segment; the caller gets the four back as it
 // left them, every other register as it was.  mouse_iret is the bare IRET
 // of a PC without a driver.
+#include "own_stack.inc"
         .code16
         .text
         .globl  mouse_int33_entry
@@ -12,27 +13,7 @@ mouse_int33_entry:
         movw    %bx, %cs:mouse_call+2
         movw    %cx, %cs:mouse_call+4
         movw    %dx, %cs:mouse_call+6
-        pushal
-        pushw   %ds
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
-        movw    %ss, %cs:caller_ss
-        movl    %esp, %cs:caller_esp
-        movw    %cs, %ax
-        movw    %ax, %ss
-        movl    $__stack_top, %esp
-        movw    %ax, %ds
-        movw    %ax, %es
-        cld
-        calll   mouse_on_call
-        movw    %cs:caller_ss, %ss
-        movl    %cs:caller_esp, %esp
-        popw    %gs
-        popw    %fs
-        popw    %es
-        popw    %ds
-        popal
+        call_on_own_stack mouse_on_call
         movw    %cs:mouse_call, %ax
         movw    %cs:mouse_call+2, %bx
         movw    %cs:mouse_call+4, %cx
