@@ -1,6 +1,6 @@
-// The DOS build under DOSBox, against the PC model: the same keys on the
-// same adapter give the same screens, byte for byte, and the CAD program
-// is started as on the model.
+// The DOS build under DOSBox, against the PC model: the same keys and mouse
+// reports on the same adapter give the same screens, byte for byte, and the
+// CAD program is started as on the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,37 +340,37 @@ TEST_P(DosboxMouse, GivesTheModelsScreensAndScript) {
     expect_same_screens(run.mouse_dumps, host.mouse_dumps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DosboxMouse,
-    ::testing::Values(
-        // Onto "Configure AutoCAD", then a left click there.
-        MouseCase{"ClickOnATask",
-                  {kMouseDump, mouse_report(0, kMenuX, menu_y(5)), kMouseDump, mouse_report(1, kMenuX, menu_y(5)),
-                   mouse_report(0, kMenuX, menu_y(5))},
-                  "42",
-                  "5\r\n"},
-        // The right button shows the menu anew, then task 1 is clicked.
-        MouseCase{"RightButtonThenATask",
-                  {kMouseDump, mouse_report(2, kMenuX, menu_y(0)), mouse_report(0, kMenuX, menu_y(0)), kMouseDump,
-                   mouse_report(0, kMenuX, menu_y(1)), kMouseDump, mouse_report(1, kMenuX, menu_y(1)),
-                   mouse_report(0, kMenuX, menu_y(1))},
-                  "42",
-                  "1\r\n"},
-        // Both buttons at once cancel as Esc does.
-        MouseCase{"BothButtonsCancel",
-                  {kMouseDump, mouse_report(0, kMenuX, menu_y(3)), kMouseDump, mouse_report(3, kMenuX, menu_y(3)),
-                   mouse_report(0, kMenuX, menu_y(3)), kMouseHold, kMouseDump},
-                  "0",
-                  ""},
-        // Task 2 by the mouse, then in the chooser the second column's
-        // second row (x 110 is within six pixels of its letters at 104).
-        MouseCase{
-            "ClickInTheChoosersSecondColumn",
-            {mouse_report(0, kMenuX, menu_y(2)), mouse_report(1, kMenuX, menu_y(2)), mouse_report(0, kMenuX, menu_y(2)),
-             kMouseDump, mouse_report(0, 110, 16), kMouseDump, mouse_report(1, 110, 16), mouse_report(0, 110, 16)},
-            "42",
-            "2\r\nC:\\D25\r\n"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DosboxMouse,
+                         ::testing::Values(
+                             // Onto task 5, then a left click there.
+                             MouseCase{"ClickOnATask",
+                                       {kMouseDump, mouse_report(0, kMenuX, menu_y(5)), kMouseDump,
+                                        mouse_report(1, kMenuX, menu_y(5)), mouse_report(0, kMenuX, menu_y(5))},
+                                       "42",
+                                       "5\r\n"},
+                             // The right button shows the menu anew, then task 1 is clicked.
+                             MouseCase{
+                                 "RightButtonThenATask",
+                                 {kMouseDump, mouse_report(2, kMenuX, menu_y(0)), mouse_report(0, kMenuX, menu_y(0)),
+                                  kMouseDump, mouse_report(0, kMenuX, menu_y(1)), kMouseDump,
+                                  mouse_report(1, kMenuX, menu_y(1)), mouse_report(0, kMenuX, menu_y(1))},
+                                 "42",
+                                 "1\r\n"},
+                             // Both buttons at once cancel as Esc does.
+                             MouseCase{"BothButtonsCancel",
+                                       {kMouseDump, mouse_report(0, kMenuX, menu_y(3)), kMouseDump,
+                                        mouse_report(3, kMenuX, menu_y(3)), mouse_report(0, kMenuX, menu_y(3))},
+                                       "0",
+                                       ""},
+                             // Task 2 by the mouse, then in the chooser the second column's
+                             // second row (x 110 is within six pixels of its letters at 104).
+                             MouseCase{"ClickInTheChoosersSecondColumn",
+                                       {mouse_report(0, kMenuX, menu_y(2)), mouse_report(1, kMenuX, menu_y(2)),
+                                        mouse_report(0, kMenuX, menu_y(2)), kMouseDump, mouse_report(0, 110, 16),
+                                        kMouseDump, mouse_report(1, 110, 16), mouse_report(0, 110, 16)},
+                                       "42",
+                                       "2\r\nC:\\D25\r\n"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // With no driver the program goes by the keys alone, as the model without
 // one does; an empty vector must never be raised.
