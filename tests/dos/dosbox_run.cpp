@@ -19,11 +19,60 @@ void write_bytes(const fs::path& file, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+// MOUSE.COM loaded after KEYS.COM, so that it answers INT 33h first.
+std::string mouse_command(MouseSetup setup) {
+    switch (setup) {
+        case MouseSetup::dosbox:
+            return "";
+        case MouseSetup::scripted:
+            return "MOUSE\r\n";
+        case MouseSetup::empty_vector:
+            return "MOUSE EMPTY\r\n";
+        case MouseSetup::iret_vector:
+            return "MOUSE IRET\r\n";
+    }
+    return "";
+}
+
+std::string mouse_words(const std::vector<MouseItem>& script) {
+    std::string words;
+    auto put = [&words](int word) {
+        words += static_cast<char>(word & 0xFF);
+        words += static_cast<char>((word >> 8) & 0xFF);
+    };
+    for (const MouseItem& item : script) {
+        switch (item.kind) {
+            case MouseItem::Kind::dump:
+                put(0xFFFF);
+                break;
+            case MouseItem::Kind::hold:
+                put(0xFFFD);
+                break;
+            case MouseItem::Kind::report:
+                put(item.buttons);
+                put(item.x);
+                put(item.y);
+                break;
+        }
+    }
+    return words;
+}
+
+// The files NAME1.BIN, NAME2.BIN, ... that a tool's marks left, in order.
+std::vector<std::string> numbered_files(const fs::path& drive, const std::string& letter) {
+    std::vector<std::string> files;
+    for (int i = 1; fs::exists(drive / (letter + std::to_string(i) + ".BIN")); ++i) {
+        files.push_back(read_bytes(drive / (letter + std::to_string(i) + ".BIN")));
+    }
+    return files;
+}
+
 // The batch file: lines with CR LF, the exit code found by the
 // ERRORLEVEL ladder DOS batch files have.
 std::string batch(const DosboxCase& c) {
     std::string b = "@echo off\r\nPATH " + c.path + "\r\n";
     b += "KEYS BEFORE.BIN\r\nKEYS\r\n";
+    b += mouse_command(c.mouse);
     // With KEYS.COM resident already, so that only MarlGate's share differs.
     if (c.run_stub_first) b += "ACAD x $$$\r\nREN MEM.TXT DIRECT.TXT\r\nDEL TAIL.TXT\r\n";
     b += c.program + "\r\n";
@@ -69,7 +118,7 @@ std::string read_bytes(const fs::path& file) {
 DosboxRun run_dosbox(const DosboxCase& c) {
     const fs::path images = MARLGATE_DOS_IMAGES;
     const fs::path& drive = c.drive_c;
-    for (const char* name : {"MARLGATE.COM", "MARLGATE.EXE", "KEYS.COM"}) {
+    for (const char* name : {"MARLGATE.COM", "MARLGATE.EXE", "KEYS.COM", "MOUSE.COM"}) {
         fs::copy_file(images / name, drive / name, fs::copy_options::overwrite_existing);
     }
     if (c.stub_in_root) fs::copy_file(images / "ACAD.EXE", drive / "ACAD.EXE", fs::copy_options::overwrite_existing);
@@ -80,6 +129,7 @@ DosboxRun run_dosbox(const DosboxCase& c) {
     }
     write_bytes(drive / "KEYS.BIN", keys);
     write_bytes(drive / "RUN.BAT", batch(c));
+    if (c.mouse == MouseSetup::scripted) write_bytes(drive / "MOUSE.BIN", mouse_words(c.mouse_script));
 
     // DOSBox's own files (its configuration, its log) stay outside drive C:.
     const fs::path home = drive.parent_path() / "dosbox-home";
@@ -98,8 +148,7 @@ DosboxRun run_dosbox(const DosboxCase& c) {
     run.exit_code = trimmed(read_bytes(drive / "CODE.TXT"));
     run.before = read_bytes(drive / "BEFORE.BIN");
     run.after = read_bytes(drive / "AFTER.BIN");
-    for (int i = 1; fs::exists(drive / ("D" + std::to_string(i) + ".BIN")); ++i) {
-        run.dumps.push_back(read_bytes(drive / ("D" + std::to_string(i) + ".BIN")));
-    }
+    run.dumps = numbered_files(drive, "D");
+    run.mouse_dumps = numbered_files(drive, "M");
     return run;
 }

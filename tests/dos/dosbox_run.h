@@ -19,6 +19,24 @@ struct ScriptItem {
 ScriptItem key_item(BiosKey k);
 inline constexpr ScriptItem kDumpMark{ScriptItem::kDump};
 
+// The mouse of a case: DOSBox's own driver; MOUSE.COM in its place, moved
+// by the case's script; or no driver, the INT 33h vector empty or at a bare
+// IRET.
+enum class MouseSetup { dosbox, scripted, empty_vector, iret_vector };
+
+// One item of MOUSE.COM's script, taken at the program's calls of INT 33h
+// function 03h: each call takes the dump marks that stand next, then one
+// report (the buttons and the position in pixels) or a hold (the hand left
+// as it is), and answers with the state after it.
+struct MouseItem {
+    enum class Kind : uint8_t { report, hold, dump } kind;
+    uint16_t buttons = 0;
+    int x = 0, y = 0;
+};
+inline MouseItem mouse_report(uint16_t buttons, int x, int y) { return {MouseItem::Kind::report, buttons, x, y}; }
+inline constexpr MouseItem kMouseHold{MouseItem::Kind::hold};
+inline constexpr MouseItem kMouseDump{MouseItem::Kind::dump};
+
 struct DosboxCase {
     std::string machine;               // DOSBox's machine= (svga_s3, cga, hercules)
     std::filesystem::path drive_c;     // the host directory mounted as C:
@@ -27,12 +45,17 @@ struct DosboxCase {
     bool stub_in_root = true;          // ACAD.EXE in C:\ (else only where the case put it)
     bool run_stub_first = false;       // ACAD.EXE run directly before: its MEM.TXT becomes DIRECT.TXT
     std::vector<ScriptItem> script;
+
+    MouseSetup mouse = MouseSetup::dosbox;
+    std::vector<MouseItem> mouse_script{};  // with MouseSetup::scripted
 };
 
 struct DosboxRun {
     std::string exit_code;           // "0", "1", "42" or "other"
     std::string before, after;       // the displayed page before and after the program (4000 bytes)
     std::vector<std::string> dumps;  // at the marks, in order
+
+    std::vector<std::string> mouse_dumps;  // at MOUSE.COM's marks, in order
 };
 
 // Copies the DOS build's programs into drive_c, runs the case and reads back

@@ -1,9 +1,10 @@
-// The DOS build under DOSBox, against the PC model: the same keys on the
-// same adapter give the same screens, byte for byte, and the CAD program
-// is started as on the model.
+// The DOS build under DOSBox, against the PC model: the same keys and mouse
+// reports on the same adapter give the same screens, byte for byte, and the
+// CAD program is started as on the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "launcher/launcher.h"
 #include "platform/host/scripted_host.h"
 #include "platform/model/keyboard_bios.h"
+#include "platform/model/mouse_driver.h"
 #include "platform/model/video_bios.h"
 #include "support/pc_test.h"
 #include "support/temp_dir.h"
@@ -22,6 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kPageBytes = 4000;
+
+std::string displayed_page(Machine& m) {
+    return std::string(reinterpret_cast<const char*>(m.video().displayed_page()), kPageBytes);
+}
 
 // The model's side of KEYS.COM: at each input-status call with the key
 // buffer empty, the next key goes in, and the marks on the way take a copy
@@ -41,8 +47,7 @@ private:
         while (next_ < script_.size()) {
             const uint16_t word = script_[next_++].word;
             if (word == ScriptItem::kDump) {
-                const auto* page = reinterpret_cast<const char*>(m.video().displayed_page());
-                dumps.emplace_back(page, kPageBytes);
+                dumps.push_back(displayed_page(m));
                 continue;
             }
             m.keyboard().push(BiosKey{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)});
@@ -60,11 +65,10 @@ struct ModelRun {
     std::string err;  // standard error, for a failure message
 };
 
-// The program on the model, in `dir`, with the script and adapter.
-ModelRun run_model(const fs::path& dir, const MachineConfig& config, const std::vector<ScriptItem>& script) {
+// The program on the model, in `dir`, on the host given and the adapter.
+ModelRun run_model_on(KeysHost& host, const fs::path& dir, const MachineConfig& config) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir);
-    KeysHost host(script);
     ModelRun run;
     {
         Machine machine(host, config);
@@ -74,6 +78,12 @@ ModelRun run_model(const fs::path& dir, const MachineConfig& config, const std::
     run.dumps = host.dumps;
     run.err = host.err();
     return run;
+}
+
+// The program on the model, in `dir`, with the script and adapter.
+ModelRun run_model(const fs::path& dir, const MachineConfig& config, const std::vector<ScriptItem>& script) {
+    KeysHost host(script);
+    return run_model_on(host, dir, config);
 }
 
 // A page as text rows, for a failure message.
@@ -242,5 +252,152 @@ TEST_F(Dosbox, CadProgramGetsTheMemoryBackThatTheHeapHeld) {
     // never the whole 64 KiB segment it ran in.
     EXPECT_LT(direct - through, 0x10000) << direct << " bytes started directly, " << through << " through MarlGate";
 }
+
+// The mouse: MOUSE.COM in DOSBox, and on the model a host that does what it
+// does.  Each of the program's calls of function 03h first takes the dump
+// marks that stand next, then one report or hold; the second look at the
+// mouse that the model makes within one call when nothing has changed (after
+// letting the host idle) takes nothing.
+class MouseHost : public KeysHost {
+public:
+    MouseHost(std::vector<ScriptItem> keys, std::vector<MouseItem> mouse)
+        : KeysHost(std::move(keys)), script_(std::move(mouse)) {}
+    std::vector<std::string> mouse_dumps;
+
+    void sync(Machine& m, SyncPoint why) override {
+        if (why == SyncPoint::mouse_state && !same_call_) step(m);
+        same_call_ = false;
+        KeysHost::sync(m, why);
+    }
+    void idle(Machine& m, SyncPoint why) override {
+        same_call_ = why == SyncPoint::mouse_state;
+        KeysHost::idle(m, why);
+    }
+
+private:
+    void step(Machine& m) {
+        while (next_ < script_.size()) {
+            const MouseItem& item = script_[next_++];
+            if (item.kind == MouseItem::Kind::dump) {
+                mouse_dumps.push_back(displayed_page(m));
+                continue;
+            }
+            if (item.kind == MouseItem::Kind::report) m.mouse().report(item.buttons, item.x, item.y);
+            return;
+        }
+    }
+
+    std::vector<MouseItem> script_;
+    size_t next_ = 0;
+    bool same_call_ = false;
+};
+
+// The task script the model left in `dir`, whatever the case of its name.
+std::string model_script(const fs::path& dir) {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (name == "$$$.SCR") return read_bytes(e.path());
+    }
+    return "";
+}
+
+// The pointer on the menu's task n (grid column 0, pixel row 8 a text row).
+constexpr int kMenuX = 23;
+constexpr int menu_y(int task) { return 8 * (10 + task); }
+
+struct MouseCase {
+    const char* name;
+    std::vector<MouseItem> script;
+    const char* exit_code;
+    const char* task_script;  // "" for none
+};
+
+class DosboxMouse : public Dosbox, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(DosboxMouse, GivesTheModelsScreensAndScript) {
+    const MouseCase& c = GetParam();
+    // Thirty drawings: the chooser's second column starts with D24.DWG.
+    for (int i = 1; i <= 30; ++i) make_both((i < 10 ? "D0" : "D") + std::to_string(i) + ".DWG", false);
+    DosboxCase dosbox{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, {}};
+    dosbox.mouse = MouseSetup::scripted;
+    dosbox.mouse_script = c.script;
+    const DosboxRun run = run_dosbox(dosbox);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(on_c("SEEN.SCR"), c.task_script) << "the script the CAD program found";
+
+    MouseHost host({}, c.script);
+    const ModelRun model = run_model_on(host, model_dir(), configs::colour_ega());
+    EXPECT_EQ(model.outcome.launched(), std::string(c.exit_code) == "42") << model.err;
+    // The model's C:\ is the host's root: the drawing's path there names
+    // the directory the model ran in.
+    std::string model_path = "C:" + model_dir().string() + "\\";
+    std::replace(model_path.begin(), model_path.end(), '/', '\\');
+    std::string expected = c.task_script;
+    if (const size_t at = expected.find("C:\\"); at != std::string::npos) expected.replace(at, 3, model_path);
+    EXPECT_EQ(model_script(model_dir()), expected);
+    ASSERT_FALSE(host.mouse_dumps.empty());
+    expect_same_screens(run.mouse_dumps, host.mouse_dumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosboxMouse,
+                         ::testing::Values(
+                             // Onto task 5, then a left click there.
+                             MouseCase{"ClickOnATask",
+                                       {kMouseDump, mouse_report(0, kMenuX, menu_y(5)), kMouseDump,
+                                        mouse_report(1, kMenuX, menu_y(5)), mouse_report(0, kMenuX, menu_y(5))},
+                                       "42",
+                                       "5\r\n"},
+                             // The right button shows the menu anew, then task 1 is clicked.
+                             MouseCase{
+                                 "RightButtonThenATask",
+                                 {kMouseDump, mouse_report(2, kMenuX, menu_y(0)), mouse_report(0, kMenuX, menu_y(0)),
+                                  kMouseDump, mouse_report(0, kMenuX, menu_y(1)), kMouseDump,
+                                  mouse_report(1, kMenuX, menu_y(1)), mouse_report(0, kMenuX, menu_y(1))},
+                                 "42",
+                                 "1\r\n"},
+                             // Both buttons at once cancel as Esc does.
+                             MouseCase{"BothButtonsCancel",
+                                       {kMouseDump, mouse_report(0, kMenuX, menu_y(3)), kMouseDump,
+                                        mouse_report(3, kMenuX, menu_y(3)), mouse_report(0, kMenuX, menu_y(3))},
+                                       "0",
+                                       ""},
+                             // Task 2 by the mouse, then in the chooser the second column's
+                             // second row (x 110 is within six pixels of its letters at 104).
+                             MouseCase{"ClickInTheChoosersSecondColumn",
+                                       {mouse_report(0, kMenuX, menu_y(2)), mouse_report(1, kMenuX, menu_y(2)),
+                                        mouse_report(0, kMenuX, menu_y(2)), kMouseDump, mouse_report(0, 110, 16),
+                                        kMouseDump, mouse_report(1, 110, 16), mouse_report(0, 110, 16)},
+                                       "42",
+                                       "2\r\nC:\\D25\r\n"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// With no driver the program goes by the keys alone, as the model without
+// one does; an empty vector must never be raised.
+struct NoDriverCase {
+    const char* name;
+    MouseSetup setup;
+};
+
+class DosboxNoMouse : public Dosbox, public ::testing::WithParamInterface<NoDriverCase> {};
+
+TEST_P(DosboxNoMouse, KeysAloneStartTheTask) {
+    DosboxCase dosbox{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kDownEnter};
+    dosbox.mouse = GetParam().setup;
+    const DosboxRun run = run_dosbox(dosbox);
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
+
+    MachineConfig config = configs::colour_ega();
+    config.mouse_driver = false;
+    const ModelRun model = run_model(model_dir(), config, kDownEnter);
+    ASSERT_TRUE(model.outcome.launched()) << model.err;
+    expect_same_screens(run.dumps, model.dumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, DosboxNoMouse,
+                         ::testing::Values(NoDriverCase{"Empty", MouseSetup::empty_vector},
+                                           NoDriverCase{"AtAnIret", MouseSetup::iret_vector}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -1,35 +1,47 @@
 # The DOS build: the program's own sources, unchanged, with this folder's
 # platform, compiled by the host's g++ for the 16-bit real mode of a 386
 # or later (-m16), and linked into a tiny-model MARLGATE.COM and a
-# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests run
-# (KEYS.COM, a stand-in ACAD.EXE), from the same platform.
+# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests and
+# bench/dos_pace.py run (KEYS.COM, MOUSE.COM, TICKS.COM, a stand-in
+# ACAD.EXE), from the same platform.
 #
 #   make -f src/platform/dos/dos.mk OUT=build-dos
 OUT ?= build-dos
 DOS := src/platform/dos
 TOOLS := tests/dos/tools
 CXX ?= g++
-LD := ld
 
-DOS_CXXFLAGS := -std=c++20 -m16 -march=i386 -Os \
+# Optimised for speed over the whole program at link time: the platform's
+# memory, port and flag operations are inlined where the screen code uses
+# them (a segment load and a move, an IN), the segment kept in a register
+# across a loop, and the screen code's own small calls too, so that a cell
+# takes less than a display line even at a slow 386's pace
+# (bench/dos_pace.py).  The image also comes out smaller than with -Os file
+# by file.
+DOS_OPT := -O2 -flto -flto-partition=one
+DOS_CXXFLAGS := -std=c++20 -m16 -march=i386 $(DOS_OPT) \
   -ffreestanding -nostdinc -nostdinc++ -isystem $(DOS)/include -Isrc \
   -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-pic -fno-pie \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
   -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror
-DOS_LDFLAGS := -m elf_i386 -nostdlib --gc-sections -L $(DOS)
+# The link runs the compiler's last stage, so it goes through the driver.
+LD := $(CXX) $(DOS_CXXFLAGS) -nostdlib -nostartfiles -static -no-pie
+DOS_LDFLAGS := -Wl,-m,elf_i386,--gc-sections,--build-id=none -L $(DOS)
 
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
+TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
 PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 
 .PHONY: all tools
 all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
-tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE
+tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/MOUSE.COM $(OUT)/TICKS.COM
 
-$(OUT)/obj/%.cpp.o: %.cpp
+# Objects are made again when the flags here change.
+$(OUT)/obj/%.cpp.o: %.cpp $(DOS)/dos.mk
 	@mkdir -p $(@D)
 	@echo "  CXX   $<"
 	@$(CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
@@ -37,26 +49,41 @@ $(OUT)/obj/%.cpp.o: %.cpp
 $(OUT)/obj/%.S.o: %.S
 	@mkdir -p $(@D)
 	@echo "  AS    $<"
-	@$(CXX) -m16 -c $< -o $@
+	@$(CXX) -m16 -Wa,--noexecstack -MMD -MP -c $< -o $@
 
 $(OUT)/MARLGATE.COM: $(call obj,$(PROGRAM)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
-	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -Map $(OUT)/MARLGATE.map -o $@ $(call obj,$(PROGRAM))
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -Wl,-Map,$(OUT)/MARLGATE.map -o $@ $(call obj,$(PROGRAM))
 
 $(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(call obj,$(PROGRAM))
 
-$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
-$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
+$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(TOOL_RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(filter %.o,$^)
 
+# The scripted mouse driver and the tick reader.
+$(OUT)/MOUSE.COM: $(call obj,$(TOOLS)/mouse.cpp $(TOOLS)/mouse_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/TICKS.COM: $(call obj,$(TOOLS)/ticks.cpp $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
 # The program with one more object of tests/dos/link_limits/, for the
-# check that the link refuses what the image cannot hold.
+# check that the link refuses what the image cannot hold.  That object is
+# compiled on its own, outside the whole-program step, which would drop the
+# table and the constructor that nothing in the program uses.
+$(OUT)/obj/tests/dos/link_limits/%.cpp.o: tests/dos/link_limits/%.cpp $(DOS)/dos.mk
+	@mkdir -p $(@D)
+	@$(CXX) $(filter-out -flto%,$(DOS_CXXFLAGS)) -c $< -o $@
+
 $(OUT)/limits/%.COM: $(call obj,$(PROGRAM)) $(OUT)/obj/tests/dos/link_limits/%.cpp.o $(DOS)/com.ld $(DOS)/image.ld
 	@mkdir -p $(@D)
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)

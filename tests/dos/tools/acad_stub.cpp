@@ -6,15 +6,9 @@
 
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "tool_files.h"
 
 namespace {
-
-void write_file(const char* name, const void* bytes, uint16_t count) {
-    const Regs made = dos_call(0x3C00, 0, 0, near(name));
-    if (made.cflag != 0) return;
-    dos_call(0x4000, made.ax, count, near(bytes));
-    dos_call(0x3E00, made.ax);
-}
 
 uint8_t buffer[512];
 
@@ -26,12 +20,8 @@ int main() {
     far_read(psp, 0x81, buffer, tail_length);
     write_file("TAIL.TXT", buffer, tail_length);
 
-    const Regs opened = dos_call(0x3D00, 0, 0, near("$$$.SCR"));
-    if (opened.cflag == 0) {
-        const Regs read = dos_call(0x3F00, opened.ax, sizeof buffer, near(buffer));
-        dos_call(0x3E00, opened.ax);
-        write_file("SEEN.SCR", buffer, read.ax);
-    }
+    uint16_t seen = 0;
+    if (read_file("$$$.SCR", buffer, sizeof buffer, &seen)) write_file("SEEN.SCR", buffer, seen);
 
     // The block MS-DOS gave at load reaches up to the segment at PSP:0002.
     uint32_t bytes = uint32_t{static_cast<uint16_t>(peekw(psp, 2) - psp)} * 16;

@@ -9,6 +9,7 @@
 
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "tool_files.h"
 
 extern "C" uint16_t keys_old_int21[2];
 extern "C" void keys_int21_entry();
@@ -20,32 +21,15 @@ namespace {
 
 constexpr uint16_t DUMP_MARK = 0xFFFF;
 constexpr uint16_t MAX_ITEMS = 256;
-constexpr uint16_t PAGE_BYTES = 4000;
 
 uint16_t items[MAX_ITEMS];
 uint16_t item_count, next_item, dumps;
 uint16_t shell_psp;
 
-void dump_page(const char* name) {
-    const uint16_t segment = peekb(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
-    const Regs made = dos_call(0x3C00, 0, 0, near(name));
-    if (made.cflag != 0) return;
-    Regs write = regs(0x4000, made.ax, PAGE_BYTES, peekw(0x40, 0x4E));  // from the displayed page's start
-    write.ds = segment;
-    int86(0x21, write, write);
-    dos_call(0x3E00, made.ax);
-}
-
 // C:\D1.BIN, C:\D2.BIN, ...: in the root, whatever directory is current.
 void numbered_dump() {
-    char name[] = "C:\\D000.BIN";
-    constexpr int FIRST_DIGIT = 4;
-    uint16_t n = ++dumps;
-    const int digits = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-    for (int i = digits - 1; i >= 0; --i, n = static_cast<uint16_t>(n / 10)) {
-        name[FIRST_DIGIT + i] = static_cast<char>('0' + n % 10);
-    }
-    for (int i = 0; i < 5; ++i) name[FIRST_DIGIT + digits + i] = ".BIN"[i];
+    char name[16];
+    numbered_name(name, 'D', ++dumps, ".BIN");
     dump_page(name);
 }
 
@@ -68,27 +52,16 @@ void keys_on_input_status() {
 }
 
 int main() {
-    const uint16_t psp = own_segment();
-    const uint8_t tail_length = peekb(psp, 0x80);
-    if (tail_length > 1) {
-        char name[16];
-        uint16_t n = 0;
-        for (uint16_t i = 1; i < tail_length && n + 1u < sizeof name; ++i) {
-            const uint8_t c = peekb(psp, static_cast<uint16_t>(0x81 + i));
-            if (c == ' ' || c == '\r') break;
-            name[n++] = static_cast<char>(c);
-        }
-        name[n] = '\0';
+    char name[16];
+    if (tool_argument(name, sizeof name) != 0) {
         dump_page(name);
         return 0;
     }
 
-    const Regs opened = dos_call(0x3D00, 0, 0, near("KEYS.BIN"));
-    if (opened.cflag != 0) return 1;
-    const Regs read = dos_call(0x3F00, opened.ax, sizeof items, near(items));
-    dos_call(0x3E00, opened.ax);
-    item_count = static_cast<uint16_t>(read.ax / 2);
-    shell_psp = peekw(psp, 0x16);
+    uint16_t bytes = 0;
+    if (!read_file("KEYS.BIN", items, sizeof items, &bytes)) return 1;
+    item_count = static_cast<uint16_t>(bytes / 2);
+    shell_psp = peekw(own_segment(), 0x16);
 
     const Regs old = dos_call(0x3521);
     keys_old_int21[0] = old.bx;
