@@ -2,7 +2,8 @@
 # platform, compiled by the host's g++ for the 16-bit real mode of a 386
 # or later (-m16), and linked into a tiny-model MARLGATE.COM and a
 # MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests run
-# (KEYS.COM, a stand-in ACAD.EXE), from the same platform.
+# (KEYS.COM, a stand-in ACAD.EXE, FAULTS.COM, HOG.COM), from the same
+# platform.
 #
 #   make -f src/platform/dos/dos.mk OUT=build-dos
 OUT ?= build-dos
@@ -21,13 +22,13 @@ DOS_LDFLAGS := -m elf_i386 -nostdlib --gc-sections -L $(DOS)
 
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
-PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
+PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 
 .PHONY: all tools
 all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
-tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE
+tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/HOG.COM $(OUT)/FAULTS.COM
 
 $(OUT)/obj/%.cpp.o: %.cpp
 	@mkdir -p $(@D)
@@ -48,6 +49,14 @@ $(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(call obj,$(PROGRAM))
 
 $(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/FAULTS.COM: $(call obj,$(TOOLS)/faults.cpp $(TOOLS)/faults_hook.S $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/HOG.COM: $(call obj,$(TOOLS)/hog.cpp $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
