@@ -1,9 +1,10 @@
 # The DOS build: the program's own sources, unchanged, with this folder's
 # platform, compiled by the host's g++ for the 16-bit real mode of a 386
 # or later (-m16), and linked into a tiny-model MARLGATE.COM and a
-# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests run
-# (KEYS.COM, a stand-in ACAD.EXE, FAULTS.COM, HOG.COM), from the same
-# platform.
+# MARLGATE.EXE with a plain MZ header, with README.TXT for DOS users and
+# MARLGATE.ZIP of the three (when zip is installed).  Also the tools the
+# DOSBox tests run (KEYS.COM, a stand-in ACAD.EXE, FAULTS.COM, HOG.COM),
+# from the same platform.
 #
 #   make -f src/platform/dos/dos.mk OUT=build-dos
 OUT ?= build-dos
@@ -27,7 +28,7 @@ PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 
 .PHONY: all tools
-all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
+all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE $(OUT)/README.TXT $(OUT)/MARLGATE.ZIP
 tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/HOG.COM $(OUT)/FAULTS.COM
 
 $(OUT)/obj/%.cpp.o: %.cpp
@@ -47,6 +48,21 @@ $(OUT)/MARLGATE.COM: $(call obj,$(PROGRAM)) $(DOS)/com.ld $(DOS)/image.ld
 $(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(call obj,$(PROGRAM))
+
+# The DOS users' README: lines ended CR LF, as DOS's own text files are.
+$(OUT)/README.TXT: docs/dos-readme.txt
+	@mkdir -p $(@D)
+	@sed 's/$$/\r/' $< >$@
+
+# zip -k keeps the names as MS-DOS has them.  The archive is a convenience:
+# without zip the programs are built all the same, and this says why there
+# is no archive.
+$(OUT)/MARLGATE.ZIP: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE $(OUT)/README.TXT
+	@if command -v zip >/dev/null; then \
+	  echo "  ZIP   $@"; rm -f $@; cd $(OUT) && zip -q -k -X MARLGATE.ZIP MARLGATE.COM MARLGATE.EXE README.TXT; \
+	else \
+	  echo "zip is not installed: $@ is not made (apt-get install zip); the programs and README.TXT are built" >&2; \
+	fi
 
 $(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
