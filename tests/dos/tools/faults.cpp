@@ -9,6 +9,7 @@
 
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "resident.h"
 
 extern "C" uint16_t faults_old_int21[2];
 extern "C" uint8_t faults_writes_fail;
@@ -19,11 +20,6 @@ uint8_t faults_writes_fail;
 
 int main() {
     faults_writes_fail = peekb(own_segment(), 0x80) > 1 ? 1 : 0;
-    const Regs old = dos_call(0x3521);
-    faults_old_int21[0] = old.bx;
-    faults_old_int21[1] = old.es;
-    dos_call(0x2521, 0, 0, near(reinterpret_cast<const void*>(&faults_int21_entry)));
-    extern char __image_paragraphs[];
-    dos_call(0x3100, 0, 0, near(__image_paragraphs));
+    stay_resident_on(0x21, faults_int21_entry, faults_old_int21);
     return 0;
 }
