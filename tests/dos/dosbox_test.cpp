@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -262,7 +261,8 @@ const BiosKey kCtrlBreak{0x00, 0x00};
 
 struct BreakCase {
     const char* name;
-    std::vector<ScriptItem> script;
+    std::vector<ScriptItem> script;  // one dump mark, right before the break
+    const char* seen;                // a text of the screen the break came in
 };
 
 class DosboxBreak : public Dosbox, public ::testing::WithParamInterface<BreakCase> {};
@@ -276,6 +276,8 @@ TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
     // CODE.TXT is written in the directory current after the program, so
     // it is found in the root only when the start-up directory came back.
     EXPECT_EQ(run.exit_code, "130");
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_NE(picture(run.dumps[0]).find(GetParam().seen), std::string::npos) << picture(run.dumps[0]);
     expect_screen_back_with(run, {"MarlGate Aborting..."});
     EXPECT_FALSE(fs::exists(drive_c() / "TAIL.TXT")) << "nothing launched";
     for (const fs::path& where : {drive_c(), drive_c() / "OLD.DWG"}) {
@@ -287,11 +289,13 @@ TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(Breaks, DosboxBreak,
                          ::testing::Values(BreakCase{"CtrlBreakInTheMenu",
-                                                     {kDumpMark, key_item(keys::down), key_item(kCtrlBreak)}},
+                                                     {key_item(keys::down), kDumpMark, key_item(kCtrlBreak)},
+                                                     "Exit MarlGATE"},
                                            // Task 2, into OLD.DWG, then Ctrl-C in the chooser there.
                                            BreakCase{"CtrlCInTheChooser",
                                                      {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
-                                                      key_item(keys::enter), kDumpMark, key_item(kCtrlC)}}),
+                                                      key_item(keys::enter), kDumpMark, key_item(kCtrlC)},
+                                                     "HOUSE"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Dosbox, CriticalErrorWritingTheScriptFailsTheCallWithoutAPrompt) {
@@ -346,9 +350,11 @@ TEST_F(Dosbox, EveryTaskHandsTheCadProgramTheSameMemoryAndMsDosHandlers) {
 // stack and the least heap, as the link of MARLGATE.COM placed them.
 long least_paragraphs() {
     const std::string map = read_bytes(fs::path(MARLGATE_DOS_IMAGES) / "MARLGATE.map");
-    std::smatch m;
-    if (!std::regex_search(map, m, std::regex("0x([0-9a-f]+)\\s+__least_paragraphs"))) return 0;
-    return std::stol(m[1].str(), nullptr, 16);
+    // A line "                0x00000b00   __least_paragraphs = ...".
+    const size_t name = map.find("__least_paragraphs =");
+    const size_t value = map.rfind("0x", name);
+    if (name == std::string::npos || value == std::string::npos) return 0;
+    return std::stol(map.substr(value + 2, name - value - 2), nullptr, 16);
 }
 
 struct LeastCase {
