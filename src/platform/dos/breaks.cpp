@@ -1,3 +1,5 @@
+// The program's handlers of breaks and critical errors put on their
+// vectors and taken off again, and what they marked.
 #include "platform/dos/dos_breaks.h"
 #include "platform/dos/real_mode.h"
 
@@ -31,7 +33,6 @@ Vector get_vector(uint8_t intno) {
 void set_vector(uint8_t intno, Vector v) {
     Regs r = regs(reg_make(0x25, intno), 0, 0, v.off);
     r.ds = v.seg;
-    r.es = own_segment();
     int86(0x21, r, r);
 }
 
