@@ -71,15 +71,24 @@ std::vector<std::string> numbered_files(const fs::path& drive, const std::string
 // ERRORLEVEL ladder DOS batch files have.
 std::string batch(const DosboxCase& c) {
     std::string b = "@echo off\r\nPATH " + c.path + "\r\n";
+    for (const std::string& line : c.before_keys) b += line + "\r\n";
     b += "KEYS BEFORE.BIN\r\nKEYS\r\n";
     b += mouse_command(c.mouse);
     // With KEYS.COM resident already, so that only MarlGate's share differs.
-    if (c.run_stub_first) b += "ACAD x $$$\r\nREN MEM.TXT DIRECT.TXT\r\nDEL TAIL.TXT\r\n";
+    if (c.run_stub_first) {
+        b += "ACAD x $$$\r\nREN MEM.TXT DIRECT.TXT\r\nREN VEC.BIN DIRVEC.BIN\r\nDEL TAIL.TXT\r\n";
+    }
+    for (int run = 1; run < c.runs; ++run) {
+        b += c.program + "\r\nREN MEM.TXT MEM" + std::to_string(run) + ".TXT\r\n";
+    }
+    for (const std::string& line : c.before_program) b += line + "\r\n";
     b += c.program + "\r\n";
-    b += "IF ERRORLEVEL 43 GOTO other\r\nIF ERRORLEVEL 42 GOTO c42\r\nIF ERRORLEVEL 2 GOTO other\r\n"
+    b += "IF ERRORLEVEL 131 GOTO other\r\nIF ERRORLEVEL 130 GOTO c130\r\n"
+         "IF ERRORLEVEL 43 GOTO other\r\nIF ERRORLEVEL 42 GOTO c42\r\nIF ERRORLEVEL 2 GOTO other\r\n"
          "IF ERRORLEVEL 1 GOTO c1\r\n"
          "ECHO 0>CODE.TXT\r\nGOTO end\r\n"
          ":c42\r\nECHO 42>CODE.TXT\r\nGOTO end\r\n"
+         ":c130\r\nECHO 130>CODE.TXT\r\nGOTO end\r\n"
          ":c1\r\nECHO 1>CODE.TXT\r\nGOTO end\r\n"
          ":other\r\nECHO other>CODE.TXT\r\n"
          ":end\r\nKEYS AFTER.BIN\r\n";
@@ -118,7 +127,7 @@ std::string read_bytes(const fs::path& file) {
 DosboxRun run_dosbox(const DosboxCase& c) {
     const fs::path images = MARLGATE_DOS_IMAGES;
     const fs::path& drive = c.drive_c;
-    for (const char* name : {"MARLGATE.COM", "MARLGATE.EXE", "KEYS.COM", "MOUSE.COM"}) {
+    for (const char* name : {"MARLGATE.COM", "MARLGATE.EXE", "KEYS.COM", "MOUSE.COM", "FAULTS.COM", "HOG.COM"}) {
         fs::copy_file(images / name, drive / name, fs::copy_options::overwrite_existing);
     }
     if (c.stub_in_root) fs::copy_file(images / "ACAD.EXE", drive / "ACAD.EXE", fs::copy_options::overwrite_existing);

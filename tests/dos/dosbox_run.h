@@ -45,13 +45,20 @@ struct DosboxCase {
     bool stub_in_root = true;          // ACAD.EXE in C:\ (else only where the case put it)
     bool run_stub_first = false;       // ACAD.EXE run directly before: its MEM.TXT becomes DIRECT.TXT
     std::vector<ScriptItem> script;
+    // Batch lines (CR LF each) run before KEYS.COM is made resident, so that
+    // it sees the calls first (FAULTS), and right before the program (HOG,
+    // VER SET).
+    std::vector<std::string> before_keys{}, before_program{};
+    // The program run this many times in a row; the stand-in's MEM.TXT of
+    // run i becomes MEMi.TXT, but the last run's stays MEM.TXT.
+    int runs = 1;
 
     MouseSetup mouse = MouseSetup::dosbox;
     std::vector<MouseItem> mouse_script{};  // with MouseSetup::scripted
 };
 
 struct DosboxRun {
-    std::string exit_code;           // "0", "1", "42" or "other"
+    std::string exit_code;           // "0", "1", "42", "130" or "other"
     std::string before, after;       // the displayed page before and after the program (4000 bytes)
     std::vector<std::string> dumps;  // at the marks, in order
 

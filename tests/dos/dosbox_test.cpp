@@ -400,4 +400,155 @@ INSTANTIATE_TEST_SUITE_P(Vectors, DosboxNoMouse,
                                            NoDriverCase{"AtAnIret", MouseSetup::iret_vector}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Ctrl-C and Ctrl-Break, critical errors, the DOS version and memory: what
+// MS-DOS does and DOSBox does not is done by FAULTS.COM, the memory left
+// for the program set by HOG.COM.
+
+// The user's screen back as it was, with these lines written below.
+void expect_screen_back_with(const DosboxRun& run, const std::vector<std::string>& lines) {
+    ASSERT_EQ(run.before.size(), kPageBytes);
+    ASSERT_EQ(run.after.size(), kPageBytes);
+    std::vector<std::string> changed = changed_rows(run.before, run.after);
+    for (std::string& row : changed) row = trimmed(row);
+    EXPECT_EQ(changed, lines);
+}
+
+const BiosKey kCtrlC{0x03, 0x2E};
+const BiosKey kCtrlBreak{0x00, 0x00};
+
+struct BreakCase {
+    const char* name;
+    std::vector<ScriptItem> script;  // one dump mark, right before the break
+    const char* seen;                // a text of the screen the break came in
+};
+
+class DosboxBreak : public Dosbox, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
+    make_both("OLD.DWG", true);
+    make_both("OLD.DWG/HOUSE.DWG", false);
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, GetParam().script};
+    c.before_keys = {"FAULTS"};
+    const DosboxRun run = run_dosbox(c);
+    // CODE.TXT is written in the directory current after the program, so
+    // it is found in the root only when the start-up directory came back.
+    EXPECT_EQ(run.exit_code, "130");
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_NE(picture(run.dumps[0]).find(GetParam().seen), std::string::npos) << picture(run.dumps[0]);
+    expect_screen_back_with(run, {"MarlGate Aborting..."});
+    EXPECT_FALSE(fs::exists(drive_c() / "TAIL.TXT")) << "nothing launched";
+    for (const fs::path& where : {drive_c(), drive_c() / "OLD.DWG"}) {
+        for (const auto& entry : fs::directory_iterator(where)) {
+            EXPECT_NE(entry.path().extension(), ".SCR") << entry.path();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, DosboxBreak,
+                         ::testing::Values(BreakCase{"CtrlBreakInTheMenu",
+                                                     {key_item(keys::down), kDumpMark, key_item(kCtrlBreak)},
+                                                     "Exit MarlGATE"},
+                                           // Task 2, into OLD.DWG, then Ctrl-C in the chooser there.
+                                           BreakCase{"CtrlCInTheChooser",
+                                                     {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
+                                                      key_item(keys::enter), kDumpMark, key_item(kCtrlC)},
+                                                     "HOUSE"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Dosbox, CriticalErrorWritingTheScriptFailsTheCallWithoutAPrompt) {
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kDownEnter};
+    c.before_keys = {"FAULTS W"};
+    const DosboxRun run = run_dosbox(c);
+    EXPECT_EQ(run.exit_code, "1");
+    expect_screen_back_with(run, {"Critical Error : Read-only file system"});
+    EXPECT_FALSE(fs::exists(drive_c() / "TAIL.TXT")) << "nothing launched";
+    // The new file the script was being written into is gone too.
+    const std::vector<std::string> known = {"MARLGATE.COM", "MARLGATE.EXE", "KEYS.COM", "MOUSE.COM", "FAULTS.COM",
+                                            "HOG.COM",      "ACAD.EXE",     "KEYS.BIN", "RUN.BAT",   "BEFORE.BIN",
+                                            "AFTER.BIN",    "CODE.TXT",     "D1.BIN",   "D2.BIN"};
+    for (const auto& entry : fs::directory_iterator(drive_c())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << name << " left behind";
+    }
+}
+
+TEST_F(Dosbox, DosTwoIsRefusedBeforeTheScreenIsTouched) {
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kDownEnter};
+    c.before_program = {"VER SET 2 11"};
+    const DosboxRun run = run_dosbox(c);
+    EXPECT_EQ(run.exit_code, "1");
+    expect_screen_back_with(run, {"MarlGate needs MS-DOS 3.0 or later"});
+    EXPECT_TRUE(run.dumps.empty()) << "no menu";
+}
+
+TEST_F(Dosbox, EveryTaskHandsTheCadProgramTheSameMemoryAndMsDosHandlers) {
+    make_both("PLAN.DWG", false);
+    // Tasks 1 to 8 in turn, each drawing task taking PLAN.DWG.
+    std::vector<ScriptItem> script;
+    for (int task = 1; task <= 8; ++task) {
+        for (int i = 0; i < task; ++i) script.push_back(key_item(keys::down));
+        script.push_back(key_item(keys::enter));
+        if (task_table[task].needs_drawing != 0) script.push_back(key_item(keys::enter));
+    }
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, true, script};
+    c.runs = 8;
+    const DosboxRun run = run_dosbox(c);
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "8\r\nC:\\PLAN\r\n");
+    const std::string last = on_c("MEM.TXT");
+    for (int task = 1; task < 8; ++task) {
+        EXPECT_EQ(on_c("MEM" + std::to_string(task) + ".TXT"), last) << "task " << task << " against task 8";
+    }
+    EXPECT_EQ(on_c("VEC.BIN"), on_c("DIRVEC.BIN")) << "INT 23h and 24h as MS-DOS had them";
+    EXPECT_EQ(on_c("VEC.BIN").size(), 8u);
+}
+
+// The paragraphs the program needs from the start of its block: image,
+// stack and the least heap, as the link of MARLGATE.COM placed them.
+long least_paragraphs() {
+    const std::string map = read_bytes(fs::path(MARLGATE_DOS_IMAGES) / "MARLGATE.map");
+    // A line "                0x00000b00   __least_paragraphs = ...".
+    const size_t name = map.find("__least_paragraphs =");
+    const size_t value = map.rfind("0x", name);
+    if (name == std::string::npos || value == std::string::npos) return 0;
+    return std::stol(map.substr(value + 2, name - value - 2), nullptr, 16);
+}
+
+struct LeastCase {
+    const char* name;
+    const char* program;
+    long below;  // paragraphs below the least
+};
+
+class DosboxLeastMemory : public Dosbox, public ::testing::WithParamInterface<LeastCase> {};
+
+TEST_P(DosboxLeastMemory, RunsInTheLeastAndRefusesLessVisibly) {
+    const LeastCase& l = GetParam();
+    const long least = least_paragraphs();
+    ASSERT_GT(least, 0);
+    make_both("PLAN.DWG", false);
+    const std::vector<ScriptItem> task2 = {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
+                                           key_item(keys::enter)};
+    DosboxCase c{"svga_s3", drive_c(), l.program, "C:\\", true, false, task2};
+    c.before_program = {"HOG " + std::to_string(least - l.below)};
+    const DosboxRun run = run_dosbox(c);
+    EXPECT_EQ(run.exit_code, "1");
+    if (l.below > 0) {
+        expect_screen_back_with(run, {"Not enough memory"});
+        EXPECT_FALSE(fs::exists(drive_c() / "$$$.SCR"));
+        return;
+    }
+    // The chooser's window opened in the least heap; the stand-in CAD
+    // program finds what MarlGate gave back too little.
+    EXPECT_EQ(on_c("$$$.SCR"), "2\r\nC:\\PLAN\r\n");
+    expect_screen_back_with(run, {"MarlGate Executing...", "Not enough memory"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DosboxLeastMemory,
+                         ::testing::Values(LeastCase{"ComInTheLeast", "MARLGATE", 0},
+                                           LeastCase{"ComBelowIt", "MARLGATE", 1},
+                                           LeastCase{"ExeInTheLeast", "MARLGATE.EXE", 0},
+                                           LeastCase{"ExeBelowIt", "MARLGATE.EXE", 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace

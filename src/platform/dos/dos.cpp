@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/command_tail.h"
+#include "platform/dos/dos_breaks.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/real_mode.h"
@@ -239,18 +240,22 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     block[5] = near(blank_fcb);
     block[6] = seg;
 
-    // The heap is no longer needed: the started program gets its room.
+    // The heap is no longer needed: the started program gets its room,
+    // and MS-DOS's own handlers of breaks and critical errors, which it
+    // inherits.
     dos_release_heap_space();
+    dos_give_back_breaks();
     const Regs r = dos_call(0x4B00, near(block), 0, near(found));
     if (r.cflag != 0) {
         dos_reclaim_heap_space();
+        dos_take_breaks();
         return r.ax;
     }
     // MS-DOS comes back when the program ends: MarlGate ends with its code.
     dos_exit(reg_lo(dos_call(0x4D00).ax));
 }
 
-const char* dos_error_text(uint16_t error) { return dos_error_message(error); }
+const char* dos_error_text(uint16_t error) { return dos_error_message(dos_critical_reason(error)); }
 
 uint8_t dos_current_drive() { return reg_lo(dos_call(0x1900).ax); }
 

@@ -1,9 +1,10 @@
 # The DOS build: the program's own sources, unchanged, with this folder's
 # platform, compiled by the host's g++ for the 16-bit real mode of a 386
 # or later (-m16), and linked into a tiny-model MARLGATE.COM and a
-# MARLGATE.EXE with a plain MZ header.  Also the tools the DOSBox tests and
-# bench/dos_pace.py run (KEYS.COM, MOUSE.COM, TICKS.COM, a stand-in
-# ACAD.EXE), from the same platform.
+# MARLGATE.EXE with a plain MZ header, with README.TXT for DOS users and
+# MARLGATE.ZIP of the three (when zip is installed).  Also the tools the
+# DOSBox tests and bench/dos_pace.py run (KEYS.COM, MOUSE.COM, TICKS.COM,
+# FAULTS.COM, HOG.COM, a stand-in ACAD.EXE), from the same platform.
 #
 #   make -f src/platform/dos/dos.mk OUT=build-dos
 OUT ?= build-dos
@@ -32,13 +33,13 @@ DOS_LDFLAGS := -Wl,-m,elf_i386,--gc-sections,--build-id=none -L $(DOS)
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
 TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
-PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/main.cpp $(RUNTIME)
+PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 
 .PHONY: all tools
-all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE
-tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/MOUSE.COM $(OUT)/TICKS.COM
+all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE $(OUT)/README.TXT $(OUT)/MARLGATE.ZIP
+tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/MOUSE.COM $(OUT)/TICKS.COM $(OUT)/HOG.COM $(OUT)/FAULTS.COM
 
 # Objects are made again when the flags here change.
 $(OUT)/obj/%.cpp.o: %.cpp $(DOS)/dos.mk
@@ -59,7 +60,30 @@ $(OUT)/MARLGATE.EXE: $(call obj,$(PROGRAM)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(call obj,$(PROGRAM))
 
+# The DOS users' README: lines ended CR LF, as DOS's own text files are.
+$(OUT)/README.TXT: docs/dos-readme.txt
+	@mkdir -p $(@D)
+	@sed 's/$$/\r/' $< >$@
+
+# zip -k keeps the names as MS-DOS has them.  The archive is a convenience:
+# without zip the programs are built all the same, and this says why there
+# is no archive.
+$(OUT)/MARLGATE.ZIP: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE $(OUT)/README.TXT
+	@if command -v zip >/dev/null; then \
+	  echo "  ZIP   $@"; rm -f $@; cd $(OUT) && zip -q -k -X MARLGATE.ZIP MARLGATE.COM MARLGATE.EXE README.TXT; \
+	else \
+	  echo "zip is not installed: $@ is not made (apt-get install zip); the programs and README.TXT are built" >&2; \
+	fi
+
 $(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/FAULTS.COM: $(call obj,$(TOOLS)/faults.cpp $(TOOLS)/faults_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+	@echo "  LD    $@"
+	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
+
+$(OUT)/HOG.COM: $(call obj,$(TOOLS)/hog.cpp $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 

@@ -4,43 +4,167 @@
 
 namespace {
 
-struct ErrorText {
-    uint16_t error;
-    const char* text;
+// The texts, each once, and the number of each failure with its text:
+// the table stays small, since the program keeps it while the CAD
+// program runs.
+enum Text : uint8_t {
+    FUNCTION_NOT_IMPLEMENTED,
+    NO_SUCH_FILE_OR_DIRECTORY,
+    TOO_MANY_OPEN_FILES,
+    PERMISSION_DENIED,
+    BAD_FILE_DESCRIPTOR,
+    CANNOT_ALLOCATE_MEMORY,
+    BAD_ADDRESS,
+    ARGUMENT_LIST_TOO_LONG,
+    EXEC_FORMAT_ERROR,
+    INVALID_ARGUMENT,
+    NO_SUCH_DEVICE,
+    DEVICE_OR_RESOURCE_BUSY,
+    INVALID_CROSS_DEVICE_LINK,
+    READ_ONLY_FILE_SYSTEM,
+    NO_MEDIUM_FOUND,
+    INPUT_OUTPUT_ERROR,
+    WRONG_MEDIUM_TYPE,
+    NO_SPACE_LEFT_ON_DEVICE,
+    OPERATION_NOT_SUPPORTED,
+    HOST_IS_DOWN,
+    NAME_NOT_UNIQUE_ON_NETWORK,
+    RESOURCE_TEMPORARILY_UNAVAILABLE,
+    PROTOCOL_ERROR,
+    REMOTE_I_O_ERROR,
+    DISK_QUOTA_EXCEEDED,
+    FILE_EXISTS,
+    FILE_NAME_TOO_LONG,
 };
 
+constexpr const char* TEXTS[] = {
+    "Function not implemented",
+    "No such file or directory",
+    "Too many open files",
+    "Permission denied",
+    "Bad file descriptor",
+    "Cannot allocate memory",
+    "Bad address",
+    "Argument list too long",
+    "Exec format error",
+    "Invalid argument",
+    "No such device",
+    "Device or resource busy",
+    "Invalid cross-device link",
+    "Read-only file system",
+    "No medium found",
+    "Input/output error",
+    "Wrong medium type",
+    "No space left on device",
+    "Operation not supported",
+    "Host is down",
+    "Name not unique on network",
+    "Resource temporarily unavailable",
+    "Protocol error",
+    "Remote I/O error",
+    "Disk quota exceeded",
+    "File exists",
+    "File name too long",
+};
+
+struct ErrorText {
+    uint8_t error;
+    Text text;
+};
+
+// Every number MS-DOS gives for a failed call, up to its version 6 and its
+// network redirector.
 constexpr ErrorText texts[] = {
-    {0x01, "Function not implemented"},
-    {0x02, "No such file or directory"},
-    {0x03, "No such file or directory"},  // path not found
-    {0x04, "Too many open files"},
-    {0x05, "Permission denied"},
-    {0x06, "Bad file descriptor"},
-    {0x07, "Cannot allocate memory"},  // memory blocks destroyed
-    {0x08, "Cannot allocate memory"},
-    {0x0A, "Argument list too long"},  // bad environment
-    {0x0B, "Exec format error"},
-    {0x0F, "No such device"},           // invalid drive
-    {0x10, "Device or resource busy"},  // the current directory
-    {0x11, "Invalid cross-device link"},
-    {0x12, "No such file or directory"},  // no more files
-    {0x13, "Read-only file system"},      // write-protected disk
-    {0x15, "No such device"},             // drive not ready
-    {0x1D, "Input/output error"},         // write fault
-    {0x1E, "Input/output error"},         // read fault
-    {0x20, "Permission denied"},          // sharing violation
-    {0x21, "Permission denied"},          // lock violation
-    {0x50, "File exists"},
-    {DOS_DISK_FULL, "No space left on device"},
-    {DOS_ARGS_TOO_LONG, "Argument list too long"},
-    {DOS_NAME_TOO_LONG, "File name too long"},
+    {0x01, FUNCTION_NOT_IMPLEMENTED},
+    {0x02, NO_SUCH_FILE_OR_DIRECTORY},
+    {0x03, NO_SUCH_FILE_OR_DIRECTORY},  // path not found
+    {0x04, TOO_MANY_OPEN_FILES},
+    {0x05, PERMISSION_DENIED},
+    {0x06, BAD_FILE_DESCRIPTOR},
+    {0x07, CANNOT_ALLOCATE_MEMORY},  // memory blocks destroyed
+    {0x08, CANNOT_ALLOCATE_MEMORY},
+    {0x09, BAD_ADDRESS},             // not a memory block
+    {0x0A, ARGUMENT_LIST_TOO_LONG},  // bad environment
+    {0x0B, EXEC_FORMAT_ERROR},
+    {0x0C, INVALID_ARGUMENT},         // access code
+    {0x0D, INVALID_ARGUMENT},         // data
+    {0x0F, NO_SUCH_DEVICE},           // invalid drive
+    {0x10, DEVICE_OR_RESOURCE_BUSY},  // the current directory
+    {0x11, INVALID_CROSS_DEVICE_LINK},
+    {0x12, NO_SUCH_FILE_OR_DIRECTORY},  // no more files
+    // The critical errors, as a call fails with them.
+    {0x13, READ_ONLY_FILE_SYSTEM},   // write-protected disk
+    {0x14, NO_SUCH_DEVICE},          // unknown unit
+    {0x15, NO_MEDIUM_FOUND},         // drive not ready
+    {0x16, INPUT_OUTPUT_ERROR},      // unknown command
+    {0x17, INPUT_OUTPUT_ERROR},      // data error (CRC)
+    {0x18, INPUT_OUTPUT_ERROR},      // bad request length
+    {0x19, INPUT_OUTPUT_ERROR},      // seek error
+    {0x1A, WRONG_MEDIUM_TYPE},       // not an MS-DOS disk
+    {0x1B, INPUT_OUTPUT_ERROR},      // sector not found
+    {0x1C, INPUT_OUTPUT_ERROR},      // printer out of paper
+    {0x1D, INPUT_OUTPUT_ERROR},      // write fault
+    {0x1E, INPUT_OUTPUT_ERROR},      // read fault
+    {0x1F, INPUT_OUTPUT_ERROR},      // general failure
+    {0x20, PERMISSION_DENIED},       // sharing violation
+    {0x21, PERMISSION_DENIED},       // lock violation
+    {0x22, NO_MEDIUM_FOUND},         // wrong disk in the drive
+    {0x23, TOO_MANY_OPEN_FILES},     // no file control block free
+    {0x24, CANNOT_ALLOCATE_MEMORY},  // sharing buffer full
+    {0x25, INVALID_ARGUMENT},        // code page mismatch
+    {0x26, INPUT_OUTPUT_ERROR},      // end of file
+    {0x27, NO_SPACE_LEFT_ON_DEVICE},
+    // The network redirector's.
+    {0x32, OPERATION_NOT_SUPPORTED},
+    {0x33, HOST_IS_DOWN},
+    {0x34, NAME_NOT_UNIQUE_ON_NETWORK},
+    {0x35, NO_SUCH_FILE_OR_DIRECTORY},         // network path
+    {0x36, DEVICE_OR_RESOURCE_BUSY},           // network busy
+    {0x37, NO_SUCH_DEVICE},                    // network device gone
+    {0x38, RESOURCE_TEMPORARILY_UNAVAILABLE},  // command limit
+    {0x39, INPUT_OUTPUT_ERROR},                // adapter fault
+    {0x3A, PROTOCOL_ERROR},                    // bad response
+    {0x3B, REMOTE_I_O_ERROR},
+    {0x3C, REMOTE_I_O_ERROR},           // incompatible adapter
+    {0x3D, NO_SPACE_LEFT_ON_DEVICE},    // print queue full
+    {0x3E, NO_SPACE_LEFT_ON_DEVICE},    // no room for a print file
+    {0x3F, NO_SUCH_FILE_OR_DIRECTORY},  // print file deleted
+    {0x40, NO_SUCH_FILE_OR_DIRECTORY},  // network name deleted
+    {0x41, PERMISSION_DENIED},
+    {0x42, NO_SUCH_DEVICE},                    // network device type
+    {0x43, NO_SUCH_FILE_OR_DIRECTORY},         // network name
+    {0x44, TOO_MANY_OPEN_FILES},               // network name limit
+    {0x45, RESOURCE_TEMPORARILY_UNAVAILABLE},  // session limit
+    {0x46, RESOURCE_TEMPORARILY_UNAVAILABLE},  // sharing paused
+    {0x47, PERMISSION_DENIED},                 // request refused
+    {0x48, RESOURCE_TEMPORARILY_UNAVAILABLE},  // redirection paused
+    {0x49, OPERATION_NOT_SUPPORTED},           // network software
+    {0x4A, OPERATION_NOT_SUPPORTED},           // network version
+    {0x4B, PERMISSION_DENIED},                 // account expired
+    {0x4C, PERMISSION_DENIED},                 // password expired
+    {0x4D, PERMISSION_DENIED},                 // login refused
+    {0x4E, DISK_QUOTA_EXCEEDED},
+    {0x4F, PERMISSION_DENIED},  // not logged in
+    {0x50, FILE_EXISTS},
+    {0x52, NO_SPACE_LEFT_ON_DEVICE},   // no directory entry
+    {0x53, INPUT_OUTPUT_ERROR},        // critical error answered "fail"
+    {0x54, TOO_MANY_OPEN_FILES},       // too many redirections
+    {0x55, FILE_EXISTS},               // duplicate redirection
+    {0x56, PERMISSION_DENIED},         // password
+    {0x57, INVALID_ARGUMENT},          // parameter
+    {0x58, INPUT_OUTPUT_ERROR},        // network write fault
+    {0x59, OPERATION_NOT_SUPPORTED},   // not on a network drive
+    {0x5A, FUNCTION_NOT_IMPLEMENTED},  // system component missing
+    {DOS_DISK_FULL, NO_SPACE_LEFT_ON_DEVICE},
+    {DOS_ARGS_TOO_LONG, ARGUMENT_LIST_TOO_LONG},
+    {DOS_NAME_TOO_LONG, FILE_NAME_TOO_LONG},
 };
 
 }  // namespace
 
 const char* dos_error_message(uint16_t error) {
     for (const ErrorText& t : texts) {
-        if (t.error == error) return t.text;
+        if (t.error == error) return TEXTS[t.text];
     }
     static char unknown[24];
     fmt_format(unknown, sizeof unknown, "Unknown error %u", error);

@@ -9,7 +9,7 @@ enum : uint16_t {
     DOS_TOO_MANY_OPEN_FILES = 0x04,
     DOS_INVALID_HANDLE = 0x06,
     // The run-time's own, above every number MS-DOS gives.
-    DOS_DISK_FULL = 0x100,
+    DOS_DISK_FULL = 0xF0,
     DOS_ARGS_TOO_LONG,
     DOS_NAME_TOO_LONG,
 };

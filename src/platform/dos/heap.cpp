@@ -81,14 +81,7 @@ void heap_free(void* block) {
 }
 
 bool dos_release_heap_space() {
-    uint32_t used = to_offset(__stack_top);
-    if (laid_out) {
-        const Arena a = arena();
-        for (uint16_t* h = a.first; !at_end(a, h); h = next(h)) {
-            if (*h & HELD) used = to_offset(next(h));
-        }
-    }
-    return dos_call(0x4A00, static_cast<uint16_t>((used + 15) / 16)).cflag == 0;
+    return dos_call(0x4A00, static_cast<uint16_t>((to_offset(__stack_top) + 15) / 16)).cflag == 0;
 }
 
 void dos_reclaim_heap_space() { dos_call(0x4A00, dos_block_paragraphs); }

@@ -2,6 +2,10 @@
    prefix, loaded at offset 100h, the stack after the bss, the heap above
    it up to the end of the segment. */
 STACK_BYTES = 4096;
+/* The least heap the program runs in: the drawing chooser's full-screen
+   window (4000 bytes) and its search area (256), each behind a 2-byte
+   header, and the heap's end marker. */
+HEAP_LEAST_BYTES = 4002 + 258 + 2;
 
 SECTIONS {
   .text 0x100 : AT(IMAGE_FILE_OFFSET) {
@@ -21,6 +25,7 @@ SECTIONS {
   . = . + STACK_BYTES;
   __stack_top = .;
   __image_paragraphs = (__stack_top + 15) / 16;
+  __least_paragraphs = (__stack_top + HEAP_LEAST_BYTES + 15) / 16;
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.fini_array*) *(.dtors*) }
 }
 

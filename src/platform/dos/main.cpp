@@ -1,11 +1,40 @@
 // MarlGate on MS-DOS: the program on the machine itself.
 #include "launcher/launcher.h"
+#include "launcher/user_state.h"
 #include "platform/dos.h"
+#include "platform/dos/dos_breaks.h"
+#include "platform/dos/real_mode.h"
+
+namespace {
+
+// The exit code of a run ended by Ctrl-C or Ctrl-Break, as a shell reports
+// a program that its interrupt ended.
+constexpr uint8_t EXIT_BREAK = 130;
+
+// Function 5Ah, which makes the task script, came with MS-DOS 3.0.
+constexpr uint8_t LEAST_DOS_MAJOR = 3;
+
+}  // namespace
 
 // A pure virtual call can only come from a fault of the program's own.
 extern "C" void __cxa_pure_virtual() { dos_exit(3); }
 
+// Run after each input-status call, the one call made while the program
+// waits for the user: a break taken since ends the run as Esc does, with
+// the user's state given back, before any task script is made.
+void dos_after_input_status() {
+    if (!dos_break_taken()) return;
+    state_restore();
+    dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
+    dos_exit(EXIT_BREAK);
+}
+
 int main() {
+    if (reg_lo(dos_call(0x3000).ax) < LEAST_DOS_MAJOR) {
+        dos_puts(DOS_STDERR, "MarlGate needs MS-DOS 3.0 or later\n");
+        dos_exit(1);
+    }
+    dos_take_breaks();
     launch_main();
     // launch_main returns only after a failed launch.
     dos_exit(1);

@@ -3,6 +3,7 @@
 // interrupt flag, and the heap in the program's own segment.
 #include "platform/pc.h"
 
+#include "platform/dos/dos_breaks.h"
 #include "platform/dos/real_mode.h"
 
 extern "C" void dos_int86(uint32_t intno, Regs* regs);
@@ -22,10 +23,14 @@ bool vector_answered(uint8_t intno) {
 
 }  // namespace
 
+[[gnu::weak]] void dos_after_input_status() {}
+
 void int86(uint8_t intno, const Regs& in, Regs& out) {
     Regs r = in;
     if (intno != MOUSE_INT || vector_answered(intno)) dos_int86(intno, &r);
+    const bool input_status = intno == 0x21 && reg_hi(in.ax) == 0x0B;
     out = r;
+    if (input_status) dos_after_input_status();
 }
 
 uint8_t peekb(uint16_t seg, uint16_t off) {

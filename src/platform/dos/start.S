@@ -7,10 +7,12 @@
 _start:
         cld
         // Paragraphs of the block MS-DOS gave us: its end is at PSP:0002.
+        // Below the image, its stack and the least heap the program runs
+        // in, nothing of the block past the first stack is touched.
         movw    %cs, %ax
         movw    0x02, %bx
         subw    %ax, %bx
-        cmpw    $__image_paragraphs, %bx
+        cmpw    $__least_paragraphs, %bx
         jb      no_room
         // The stack at the end of the bss; 32-bit addressing on the stack
         // needs the high half of ESP clear.

@@ -1,7 +1,8 @@
 // ACAD.EXE for the DOSBox tests: writes what it was started with and ends
 // with exit code 42.  TAIL.TXT: its command tail; SEEN.SCR: the bytes of
 // $$$.SCR as it found it (no file when there was none); MEM.TXT: the bytes
-// of conventional memory MS-DOS gave it, in decimal.
+// of conventional memory MS-DOS gave it, in decimal; VEC.BIN: the vectors
+// of INT 23h and INT 24h it found (offset and segment of each).
 #include <cstdint>
 
 #include "platform/dos/real_mode.h"
@@ -32,5 +33,9 @@ int main() {
         bytes /= 10;
     } while (bytes != 0);
     write_file("MEM.TXT", digits + n, static_cast<uint16_t>(sizeof digits - n));
+
+    uint8_t vectors[8];
+    far_read(0, 0x23 * 4, vectors, sizeof vectors);
+    write_file("VEC.BIN", vectors, sizeof vectors);
     return 42;
 }

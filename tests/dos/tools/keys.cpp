@@ -9,6 +9,7 @@
 
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "resident.h"
 #include "tool_files.h"
 
 extern "C" uint16_t keys_old_int21[2];
@@ -63,12 +64,6 @@ int main() {
     item_count = static_cast<uint16_t>(bytes / 2);
     shell_psp = peekw(own_segment(), 0x16);
 
-    const Regs old = dos_call(0x3521);
-    keys_old_int21[0] = old.bx;
-    keys_old_int21[1] = old.es;
-    dos_call(0x2521, 0, 0, near(reinterpret_cast<const void*>(&keys_int21_entry)));
-    // Stays resident: the image and its stack, which the hook runs on.
-    extern char __image_paragraphs[];
-    dos_call(0x3100, 0, 0, near(__image_paragraphs));
+    stay_resident_on(0x21, keys_int21_entry, keys_old_int21);
     return 0;
 }

@@ -16,13 +16,13 @@
 
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "resident.h"
 #include "tool_files.h"
 
 extern "C" uint16_t mouse_call[4];
 extern "C" void mouse_int33_entry();
 extern "C" void mouse_iret();
 extern "C" void mouse_on_call();
-extern "C" char __image_paragraphs[];
 
 uint16_t mouse_call[4];
 
@@ -106,10 +106,6 @@ bool same(const char* a, const char* b) {
     while (*a != '\0' && *a == *b) ++a, ++b;
     return *a == *b;
 }
-
-// Ends, leaving the image and its stack (which the entries run on) in
-// memory.
-void stay_resident() { dos_call(0x3100, 0, 0, near(__image_paragraphs)); }
 
 }  // namespace
 

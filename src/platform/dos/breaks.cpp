@@ -1,0 +1,66 @@
+// The program's handlers of breaks and critical errors put on their
+// vectors and taken off again, and what they marked.
+#include "platform/dos/dos_breaks.h"
+#include "platform/dos/real_mode.h"
+
+extern "C" {
+void dos_break_entry();
+void dos_critical_entry();
+// Written by the handlers.
+volatile uint8_t dos_break_mark;
+volatile uint8_t dos_critical_code;
+volatile uint8_t dos_critical_seen;
+}
+
+namespace {
+
+constexpr uint8_t BREAK_INT = 0x23;
+constexpr uint8_t CRITICAL_INT = 0x24;
+// The critical-error reasons 0-0Ch are MS-DOS's errors 13h-1Fh.
+constexpr uint16_t FIRST_CRITICAL_ERROR = 0x13;
+constexpr uint8_t LAST_CRITICAL_CODE = 0x0C;
+
+struct Vector {
+    uint16_t off, seg;
+};
+Vector dos_break, dos_critical;
+
+Vector get_vector(uint8_t intno) {
+    const Regs r = dos_call(reg_make(0x35, intno));
+    return {r.bx, r.es};
+}
+
+void set_vector(uint8_t intno, Vector v) {
+    Regs r = regs(reg_make(0x25, intno), 0, 0, v.off);
+    r.ds = v.seg;
+    int86(0x21, r, r);
+}
+
+Vector own(void (*entry)()) { return {near(reinterpret_cast<const void*>(entry)), own_segment()}; }
+
+}  // namespace
+
+void dos_take_breaks() {
+    dos_break = get_vector(BREAK_INT);
+    dos_critical = get_vector(CRITICAL_INT);
+    set_vector(BREAK_INT, own(dos_break_entry));
+    set_vector(CRITICAL_INT, own(dos_critical_entry));
+}
+
+void dos_give_back_breaks() {
+    set_vector(BREAK_INT, dos_break);
+    set_vector(CRITICAL_INT, dos_critical);
+}
+
+bool dos_break_taken() {
+    const bool taken = dos_break_mark != 0;
+    dos_break_mark = 0;
+    return taken;
+}
+
+uint16_t dos_critical_reason(uint16_t error) {
+    if (error != DOS_FAILED_ON_CRITICAL || dos_critical_seen == 0 || dos_critical_code > LAST_CRITICAL_CODE) {
+        return error;
+    }
+    return static_cast<uint16_t>(FIRST_CRITICAL_ERROR + dos_critical_code);
+}
