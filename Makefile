@@ -43,7 +43,7 @@ else
 endif
 
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 test: test-deps
 	@cmake -S . -B $(BUILD) -DMARLGATE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
