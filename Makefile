@@ -5,7 +5,9 @@
 # UndefinedBehaviorSanitizer.  `make dos` builds MarlGate for MS-DOS
 # (build-dos/MARLGATE.COM and MARLGATE.EXE); `make dos-run` starts it in
 # DOSBox with the current directory (or DIR=path) as drive C:.
+# `make deb` makes the Debian package in build-deb/.
 BUILD ?= build
+DEB_BUILD ?= build-deb
 DOS_BUILD ?= build-dos
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -17,7 +19,7 @@ DIR ?=
 # cmake --build runs make below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run install test test-sanitize deps test-deps dos dos-run clean
+.PHONY: all build run install deb test test-sanitize deps test-deps dos dos-run clean
 
 all: build
 
@@ -45,6 +47,14 @@ endif
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
+# The package from a build of the program alone: cpack builds everything
+# configured before it packs, so no test and no benchmark is.
+deb: deps
+	@cmake -S . -B $(DEB_BUILD) -DMARLGATE_TESTS=OFF -DMARLGATE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && log=$$(cpack -G DEB 2>&1) || { echo "$$log" >&2; exit 1; }
+	@ls "$(abspath $(DEB_BUILD))"/marlgate_*.deb
+
 test: test-deps
 	@cmake -S . -B $(BUILD) -DMARLGATE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -66,4 +76,4 @@ dos-run: dos
 	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate'
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD) $(DEB_BUILD)
