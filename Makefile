@@ -4,7 +4,7 @@
 # builds and runs them again with AddressSanitizer and
 # UndefinedBehaviorSanitizer.  `make dos` builds MarlGate for MS-DOS
 # (build-dos/MARLGATE.COM and MARLGATE.EXE); `make dos-run` starts it in
-# DOSBox with the current directory (or DIR=path) as drive C:.
+# DOSBox on a fresh copy of the sample drawings (or DIR=path) as drive C:.
 # `make deb` makes the Debian package in build-deb/.
 BUILD ?= build
 DEB_BUILD ?= build-deb
@@ -70,9 +70,16 @@ test-sanitize: test-deps
 dos:
 	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD)
 
-# MarlGate from drive D: (the DOS build), run in C:.
+# MarlGate from drive D: (the DOS build), run in C:: a fresh copy of the
+# sample drawings with the tests' stand-in ACAD.EXE for the shell script
+# (which DOS cannot run), or DIR=path.
 dos-run: dos
-	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(CURDIR)))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
+	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD) tools
+ifeq ($(DIR),)
+	@rm -rf $(DOS_BUILD)/run && mkdir -p $(DOS_BUILD)/run && cp -R examples/drawings $(DOS_BUILD)/run/
+	@rm $(DOS_BUILD)/run/drawings/acad.exe && cp $(DOS_BUILD)/ACAD.EXE $(DOS_BUILD)/run/drawings/
+endif
+	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(DOS_BUILD)/run/drawings))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
 	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate'
 
 clean:
