@@ -4,8 +4,10 @@
 # builds and runs them again with AddressSanitizer and
 # UndefinedBehaviorSanitizer.  `make dos` builds MarlGate for MS-DOS
 # (build-dos/MARLGATE.COM and MARLGATE.EXE); `make dos-run` starts it in
-# DOSBox with the current directory (or DIR=path) as drive C:.
+# DOSBox on a fresh copy of the sample drawings (or DIR=path) as drive C:.
+# `make deb` makes the Debian package in build-deb/.
 BUILD ?= build
+DEB_BUILD ?= build-deb
 DOS_BUILD ?= build-dos
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -17,7 +19,7 @@ DIR ?=
 # cmake --build runs make below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run install test test-sanitize deps test-deps dos dos-run clean
+.PHONY: all build run install deb test test-sanitize deps test-deps dos dos-run clean
 
 all: build
 
@@ -43,7 +45,15 @@ else
 endif
 
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# The package from a build of the program alone: cpack builds everything
+# configured before it packs, so no test and no benchmark is.
+deb: deps
+	@cmake -S . -B $(DEB_BUILD) -DMARLGATE_TESTS=OFF -DMARLGATE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && log=$$(cpack -G DEB 2>&1) || { echo "$$log" >&2; exit 1; }
+	@ls "$(abspath $(DEB_BUILD))"/marlgate_*.deb
 
 test: test-deps
 	@cmake -S . -B $(BUILD) -DMARLGATE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
@@ -60,10 +70,17 @@ test-sanitize: test-deps
 dos:
 	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD)
 
-# MarlGate from drive D: (the DOS build), run in C:.
+# MarlGate from drive D: (the DOS build), run in C:: a fresh copy of the
+# sample drawings with the tests' stand-in ACAD.EXE for the shell script
+# (which DOS cannot run), or DIR=path.
 dos-run: dos
-	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(CURDIR)))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
+	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD) tools
+ifeq ($(DIR),)
+	@rm -rf $(DOS_BUILD)/run && mkdir -p $(DOS_BUILD)/run && cp -R examples/drawings $(DOS_BUILD)/run/
+	@rm $(DOS_BUILD)/run/drawings/acad.exe && cp $(DOS_BUILD)/ACAD.EXE $(DOS_BUILD)/run/drawings/
+endif
+	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(DOS_BUILD)/run/drawings))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
 	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate'
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD) $(DEB_BUILD)

@@ -40,6 +40,7 @@ void check(bool ok) {
 
 fs::path scratch;
 int scratch_fd = -1;
+dos::paths::StartDir start_dir;
 
 void remove_scratch() {
     std::error_code ec;
@@ -73,6 +74,7 @@ void make_scratch() {
     fs::current_path(scratch);
     scratch_fd = ::open(".", O_RDONLY | O_DIRECTORY);
     check(scratch_fd >= 0);
+    check(dos::paths::find_start(start_dir) == 0);
     std::atexit(remove_scratch);
 }
 
@@ -150,9 +152,9 @@ void run_search(const std::string& text) {
 }
 
 void run_change_dir(const std::string& text) {
-    if (dos::paths::change_dir(text.c_str()) == 0) {
+    if (dos::paths::change_dir(start_dir, text.c_str()) == 0) {
         std::string dir;
-        if (dos::paths::current_dir(dir) == 0) check(dir.size() + 3 <= dos::paths::kMaxDirText);
+        if (dos::paths::current_dir(start_dir, dir) == 0) check(dir.size() + 3 <= dos::paths::kMaxDirText);
     }
     check(fchdir(scratch_fd) == 0);
 }

@@ -71,6 +71,8 @@ std::vector<std::string> numbered_files(const fs::path& drive, const std::string
 // ERRORLEVEL ladder DOS batch files have.
 std::string batch(const DosboxCase& c) {
     std::string b = "@echo off\r\nPATH " + c.path + "\r\n";
+    // The stand-in ACAD.EXE does not wait for a key that nobody will press.
+    b += "SET NOWAIT=1\r\n";
     for (const std::string& line : c.before_keys) b += line + "\r\n";
     b += "KEYS BEFORE.BIN\r\nKEYS\r\n";
     b += mouse_command(c.mouse);

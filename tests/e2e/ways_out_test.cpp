@@ -55,7 +55,7 @@ enum class Obstacle {
 enum class From { menu, chooser };
 
 struct WayOut {
-    const char* name;
+    const char* name;  // the case's label in the test's name
     Obstacle obstacle;
     From from;
     const char* keys;                // sent to take the way out, or
@@ -268,146 +268,130 @@ void run_way_out(const WayOut& w) {
     }
 }
 
-TEST(WaysOut, EachPutsTheTerminalBack) {
-    const std::string executing = prompt("MarlGate Executing...");
-    const WayOut ways[] = {
-        {"the exit task", Obstacle::none, From::menu, "\r", 0, false, "exit 0", {prompt()}, false, kNoScript},
-        {"the abort, Esc",
-         Obstacle::none,
-         From::menu,
-         "\x1b",
-         0,
-         false,
-         "exit 0",
-         {prompt("MarlGate Aborting...")},
-         false,
-         kNoScript},
-        {"task 1 launched",
-         Obstacle::none,
-         From::menu,
-         "\x1bOB\r",
-         0,
-         false,
-         "exit 7",
-         {executing, "CAD RUNNING"},
-         true,
-         "1\r\n"},
-        {"a drawing chosen and launched",
-         Obstacle::none,
-         From::chooser,
-         "\r",
-         0,
-         false,
-         "exit 7",
-         {executing, "CAD RUNNING"},
-         true,
-         kUnchecked},
-        {"launch, acad.exe missing",
-         Obstacle::cad_missing,
-         From::menu,
-         "\x1bOB\r",
-         0,
-         false,
-         "exit 1",
-         {executing, "Critical Error : No such file or directory"},
-         false,
-         "1\r\n"},
-        {"launch, acad.exe not executable",
-         Obstacle::cad_not_executable,
-         From::menu,
-         "\x1bOB\r",
-         0,
-         false,
-         "exit 1",
-         {executing, "Critical Error : Permission denied"},
-         false,
-         "1\r\n"},
-        {"task script, read-only start directory",
-         Obstacle::read_only_dir,
-         From::menu,
-         "\x1bOB\r",
-         0,
-         false,
-         "exit 1",
-         {prompt("Critical Error : Permission denied")},
-         false,
-         kNoScript},
-        {"task script, file-size limit",
-         Obstacle::file_size_limit,
-         From::menu,
-         "\x1bOB\r",
-         0,
-         false,
-         "exit 1",
-         {prompt("Critical Error : File too large")},
-         false,
-         kNoScript},
-        {"task script, full file system",
-         Obstacle::full_file_system,
-         From::menu,
-         "\x1bOB\r",
-         0,
-         false,
-         "exit 1",
-         {prompt("Critical Error : No space left on device")},
-         false,
-         kNoScript},
-        {"Ctrl+C", Obstacle::none, From::menu, "\x03", 0, false, "signal 2", {prompt()}, false, kNoScript},
-        {"SIGTERM", Obstacle::none, From::menu, nullptr, SIGTERM, false, "signal 15", {prompt()}, false, kNoScript},
-        {"SIGHUP", Obstacle::none, From::menu, nullptr, SIGHUP, false, "signal 1", {prompt()}, false, kNoScript},
-        {"SIGTERM in the drawing chooser",
-         Obstacle::none,
-         From::chooser,
-         nullptr,
-         SIGTERM,
-         false,
-         "signal 15",
-         {prompt()},
-         false,
-         kNoScript},
-        {"Ctrl+Z, resumed, then the exit task",
-         Obstacle::none,
-         From::menu,
-         "\r",
-         0,
-         true,
-         "exit 0",
-         {prompt()},
-         false,
-         kNoScript},
-        {"Ctrl+Z in the drawing chooser, resumed, then chosen",
-         Obstacle::none,
-         From::chooser,
-         "\r",
-         0,
-         true,
-         "exit 7",
-         {executing, "CAD RUNNING"},
-         true,
-         kUnchecked},
-    };
-    int tried = 0;
-    std::string not_tried;
-    for (const WayOut& w : ways) {
-        SCOPED_TRACE(w.name);
-        if (w.obstacle == Obstacle::full_file_system) {
-            TempDir probe;
-            const std::string why = full_file_system_unavailable(probe.path());
-            if (!why.empty()) {
-                not_tried += std::string(not_tried.empty() ? "" : "; ") + w.name + ": " + why;
-                continue;
-            }
-        }
-        ++tried;
-        run_way_out(w);
+const std::string kExecuting = prompt("MarlGate Executing...");
+
+const WayOut kWays[] = {
+    {"ExitTask", Obstacle::none, From::menu, "\r", 0, false, "exit 0", {prompt()}, false, kNoScript},
+    {"AbortWithEsc",
+     Obstacle::none,
+     From::menu,
+     "\x1b",
+     0,
+     false,
+     "exit 0",
+     {prompt("MarlGate Aborting...")},
+     false,
+     kNoScript},
+    {"TaskOneLaunched",
+     Obstacle::none,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 7",
+     {kExecuting, "CAD RUNNING"},
+     true,
+     "1\r\n"},
+    {"DrawingChosenAndLaunched",
+     Obstacle::none,
+     From::chooser,
+     "\r",
+     0,
+     false,
+     "exit 7",
+     {kExecuting, "CAD RUNNING"},
+     true,
+     kUnchecked},
+    {"CadProgramMissing",
+     Obstacle::cad_missing,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 1",
+     {kExecuting, "Critical Error : No such file or directory"},
+     false,
+     "1\r\n"},
+    {"CadProgramNotExecutable",
+     Obstacle::cad_not_executable,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 1",
+     {kExecuting, "Critical Error : Permission denied"},
+     false,
+     "1\r\n"},
+    {"ScriptInReadOnlyDirectory",
+     Obstacle::read_only_dir,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 1",
+     {prompt("Critical Error : Permission denied")},
+     false,
+     kNoScript},
+    {"ScriptOverFileSizeLimit",
+     Obstacle::file_size_limit,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 1",
+     {prompt("Critical Error : File too large")},
+     false,
+     kNoScript},
+    {"ScriptOnFullFileSystem",
+     Obstacle::full_file_system,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 1",
+     {prompt("Critical Error : No space left on device")},
+     false,
+     kNoScript},
+    {"CtrlC", Obstacle::none, From::menu, "\x03", 0, false, "signal 2", {prompt()}, false, kNoScript},
+    {"Sigterm", Obstacle::none, From::menu, nullptr, SIGTERM, false, "signal 15", {prompt()}, false, kNoScript},
+    {"Sighup", Obstacle::none, From::menu, nullptr, SIGHUP, false, "signal 1", {prompt()}, false, kNoScript},
+    {"SigtermInTheChooser",
+     Obstacle::none,
+     From::chooser,
+     nullptr,
+     SIGTERM,
+     false,
+     "signal 15",
+     {prompt()},
+     false,
+     kNoScript},
+    {"CtrlZResumedThenExitTask", Obstacle::none, From::menu, "\r", 0, true, "exit 0", {prompt()}, false, kNoScript},
+    {"CtrlZInTheChooserResumedThenChosen",
+     Obstacle::none,
+     From::chooser,
+     "\r",
+     0,
+     true,
+     "exit 7",
+     {kExecuting, "CAD RUNNING"},
+     true,
+     kUnchecked},
+};
+
+class EachWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(EachWayOut, PutsTheTerminalBack) {
+    const WayOut& w = GetParam();
+    if (w.obstacle == Obstacle::full_file_system) {
+        TempDir probe;
+        const std::string why = full_file_system_unavailable(probe.path());
+        if (!why.empty()) GTEST_SKIP() << why;
     }
-    RecordProperty("ways_out_tried", tried);
-    std::printf("ways out tried: %d of %zu\n", tried, std::size(ways));
-    if (!not_tried.empty()) {
-        RecordProperty("ways_out_not_tried", not_tried);
-        std::printf("not tried: %s\n", not_tried.c_str());
-    }
+    run_way_out(w);
 }
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, EachWayOut, ::testing::ValuesIn(kWays),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A second ending signal while the first is still being handled: the
 // terminal's output is held, so the first handler is in the middle of

@@ -8,14 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "dos_fixture.h"
 #include "platform/model/dos_search.h"
+#include "support/huge_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -47,42 +49,33 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
-// A hundred thousand entries, made once for the suite.
+// A hundred thousand entries, made once for the suite run (or once for the
+// test program when it runs by hand).
 
-constexpr int kHuge = 100000;
-
-// In the ordering by upper-cased name, "d0000000.dwg" (made last, in lower
-// case) comes first; in plain byte order "D0000001.DWG" and the "_" names
-// would come before it.  The "_" names sort after every "D" one.
-std::string huge_name(int k) {
-    char name[16];
-    if (k >= kHuge - 10) {
-        std::snprintf(name, sizeof name, "_%07d.DWG", k);
-    } else {
-        std::snprintf(name, sizeof name, k % 2 == 0 ? "d%07d.dwg" : "D%07d.DWG", k);
-    }
-    return name;
-}
+constexpr int kHuge = kHugeEntries;
 
 class HugeDirectory : public RobustSearch {
 protected:
     static void SetUpTestSuite() {
-        huge_ = new TempDir;
-        for (int i = 1; i <= kHuge; ++i) {
-            // Made in a scattered order, entry 0 last.
-            const int k = static_cast<int>((int64_t{i} * 7919) % kHuge);
-            const int fd = ::open(huge_name(k).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            ASSERT_GE(fd, 0) << huge_name(k);
-            ::close(fd);
+        if (const char* record = std::getenv("MARLGATE_HUGE_DIR_RECORD")) {
+            std::ifstream in(record);
+            std::string dir;
+            std::getline(in, dir);
+            huge_path_ = dir;
+            return;
         }
+        own_ = new TempDir;
+        huge_path_ = own_->path();
+        ASSERT_TRUE(make_huge_entries(huge_path_)) << std::strerror(errno);
     }
     static void TearDownTestSuite() {
-        delete huge_;
-        huge_ = nullptr;
+        delete own_;
+        own_ = nullptr;
     }
     void SetUp() override {
         RobustSearch::SetUp();
-        ASSERT_EQ(chdir(huge_->path().c_str()), 0);
+        ASSERT_FALSE(huge_path_.empty()) << "no directory recorded";
+        ASSERT_EQ(chdir(huge_path_.c_str()), 0) << huge_path_;
     }
 
     static std::vector<std::string> expected() {
@@ -95,10 +88,12 @@ protected:
 
     static size_t heap_in_use() { return mallinfo2().uordblks; }
 
-    static TempDir* huge_;
+    static fs::path huge_path_;
+    static TempDir* own_;
 };
 
-TempDir* HugeDirectory::huge_ = nullptr;
+fs::path HugeDirectory::huge_path_;
+TempDir* HugeDirectory::own_ = nullptr;
 
 TEST_F(HugeDirectory, FirstNamesComeInUpperCasedOrderAsTheChooserReadsThem) {
     const std::vector<std::string> all = expected();
