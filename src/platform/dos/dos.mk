@@ -75,30 +75,22 @@ $(OUT)/MARLGATE.ZIP: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE $(OUT)/README.TXT
 	  echo "zip is not installed: $@ is not made (apt-get install zip); the programs and README.TXT are built" >&2; \
 	fi
 
-$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
+# The tools: each from its own sources and the tools' shared run-time.
+TOOL_COMS := $(addprefix $(OUT)/,KEYS.COM FAULTS.COM HOG.COM MOUSE.COM TICKS.COM)
+$(OUT)/KEYS.COM: $(call obj,$(TOOLS)/keys.cpp $(TOOLS)/keys_hook.S)
+$(OUT)/FAULTS.COM: $(call obj,$(TOOLS)/faults.cpp $(TOOLS)/faults_hook.S)
+$(OUT)/HOG.COM: $(call obj,$(TOOLS)/hog.cpp)
+$(OUT)/MOUSE.COM: $(call obj,$(TOOLS)/mouse.cpp $(TOOLS)/mouse_hook.S)
+$(OUT)/TICKS.COM: $(call obj,$(TOOLS)/ticks.cpp)
+$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp)
+
+$(TOOL_COMS): %.COM: $(call obj,$(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
-$(OUT)/FAULTS.COM: $(call obj,$(TOOLS)/faults.cpp $(TOOLS)/faults_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
-	@echo "  LD    $@"
-	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
-
-$(OUT)/HOG.COM: $(call obj,$(TOOLS)/hog.cpp $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
-	@echo "  LD    $@"
-	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
-
-$(OUT)/ACAD.EXE: $(call obj,$(TOOLS)/acad_stub.cpp $(TOOL_RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
+$(OUT)/ACAD.EXE: $(call obj,$(TOOL_RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
 	@echo "  LD    $@"
 	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/exe.ld -o $@ $(filter %.o,$^)
-
-# The scripted mouse driver and the tick reader.
-$(OUT)/MOUSE.COM: $(call obj,$(TOOLS)/mouse.cpp $(TOOLS)/mouse_hook.S $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
-	@echo "  LD    $@"
-	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
-
-$(OUT)/TICKS.COM: $(call obj,$(TOOLS)/ticks.cpp $(TOOL_RUNTIME)) $(DOS)/com.ld $(DOS)/image.ld
-	@echo "  LD    $@"
-	@$(LD) $(DOS_LDFLAGS) -T $(DOS)/com.ld -o $@ $(filter %.o,$^)
 
 # The program with one more object of tests/dos/link_limits/, for the
 # check that the link refuses what the image cannot hold.  That object is
