@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh run TARGET SECONDS     build, then fuzz TARGET for SECONDS
 #   scripts/fuzz.sh replay TARGET FILE...  run TARGET once on each FILE
 #
-# TARGET is one of: input_decoder_fuzz dos_names_fuzz dos_paths_fuzz.
+# TARGET is one of: input_decoder_fuzz input_pump_fuzz dos_names_fuzz dos_paths_fuzz.
 # The run grows its corpus in build-fuzz/corpus/TARGET, starting from the
 # seeds in fuzz/corpus/TARGET (left as they are); a crashing input is saved
 # in fuzz/crashes-found/.  Extra arguments after SECONDS go to libFuzzer.
@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 cxx=${CXX_FUZZ:-clang++}
-targets=(input_decoder_fuzz dos_names_fuzz dos_paths_fuzz)
+targets=(input_decoder_fuzz input_pump_fuzz dos_names_fuzz dos_paths_fuzz)
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
        -I"$root/src")
@@ -23,6 +23,7 @@ sources_of() {
     local s=$root/src/platform
     case $1 in
         input_decoder_fuzz) echo "$s/host/input_decoder.cpp $s/host/cp437.cpp" ;;
+        input_pump_fuzz) echo "$s/host/pending_input.cpp $s/host/input_decoder.cpp $s/host/cp437.cpp" ;;
         dos_names_fuzz) echo "$s/model/dos_names.cpp" ;;
         dos_paths_fuzz) echo "$s/model/dos_paths.cpp $s/model/dos_names.cpp $s/model/dos_search.cpp" ;;
         *) echo "unknown target: $1" >&2; exit 2 ;;
