@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "input_checks.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/input_decoder.h"
 #include "platform/host/pending_input.h"
@@ -28,16 +28,6 @@
 namespace {
 
 constexpr uint64_t kEscDelayNs = 100 * kMs;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-bool same_event(const InputEvent& a, const InputEvent& b) {
-    if (a.kind != b.kind) return false;
-    if (a.kind == InputEvent::Kind::key) return a.key == b.key;
-    return a.mouse == b.mouse;
-}
 
 // The events of the whole stream decoded at once, each with the length of
 // its bytes; an incomplete end is decoded with the Esc delay run out.
