@@ -14,23 +14,13 @@
 //   position is the reported cell's corner.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "input_checks.h"
 #include "platform/host/input_decoder.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-bool same_event(const InputEvent& a, const InputEvent& b) {
-    if (a.kind != b.kind) return false;
-    if (a.kind == InputEvent::Kind::key) return a.key == b.key;
-    return a.mouse == b.mouse;
-}
 
 struct Decoded {
     DecodeStatus status;

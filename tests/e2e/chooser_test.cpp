@@ -122,6 +122,19 @@ TEST(Chooser, KeysTypedAheadChooseTheSecondDrawing) {
     EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), "2\r\n" + DrawingScene::dos_path(scene.work) + "\\ROOF\r\n");
 }
 
+// The same keys typed while the shell still starts the program, the
+// terminal in its shell's modes (where Enter comes as a line feed): each
+// Enter acts once, as typed.
+TEST(Chooser, KeysTypedBeforeTheStartChooseTheSecondDrawing) {
+    DrawingScene scene;
+    SessionOptions o = scene.options();
+    const std::string down = "\x1b[B";  // as a terminal sends it before the program asks for the keypad's keys
+    o.typed_ahead = down + down + "\r" + down + "\r";
+    PtySession s(o);
+    expect_cad_started(scene, s);
+    EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), "2\r\n" + DrawingScene::dos_path(scene.work) + "\\ROOF\r\n");
+}
+
 // A directory named like a drawing is listed and stepped into; Esc brings
 // the menu back, fresh, and the next chooser starts where the user left
 // off.  The script of the drawing chosen there is made where the CAD

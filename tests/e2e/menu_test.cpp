@@ -139,6 +139,33 @@ TEST(MainMenu, EscBehindAThousandIgnoredKeysAborts) {
     EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
 }
 
+// An escape sequence longer than the program keeps of the terminal's
+// bytes is dropped whole, and the keys behind it are read: Down moves the
+// highlight, and Esc at the end still aborts.
+TEST(MainMenu, OverlongSequenceIsDroppedAndKeysGoOn) {
+    PtySession s(SessionOptions{});
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    std::string sgr_params;
+    for (int i = 0; i < 130; ++i) sgr_params += "0;";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"1000 parameter bytes", "\x1b[" + std::string(1000, '1') + "B"},
+        {"an SGR report with 130 parameters", "\x1b[<" + sgr_params + "M"},
+        {"300 spaces", "\x1b[" + std::string(300, ' ') + "B"},
+    };
+    int at = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.send(c.bytes + kDown);
+        ASSERT_TRUE(wait_for_picture(s, menu_picture(++at)));
+    }
+    s.send("\x1b");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
+}
+
 // The terminal is read a little at a time while keys wait: an arrow whose
 // bytes straddle two of those reads is still the arrow, with no Esc delay
 // too (its bytes came together).

@@ -144,6 +144,7 @@ PtySession::PtySession(const SessionOptions& options) : screen_(options.rows, op
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     screen_.feed(options.user_screen);
     initial_modes_ = stty_modes();
+    if (!options.typed_ahead.empty()) type_ahead(options.typed_ahead);
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe failed");
     shell_pid_ = fork();
@@ -198,6 +199,17 @@ void PtySession::set_modes(const std::string& modes) const {
 }
 
 void PtySession::send(std::string_view bytes) { write_all(master_, bytes); }
+
+// The terminal takes in what is written to it a moment later: the keys
+// count as typed ahead once its lines hold all of them.
+void PtySession::type_ahead(const std::string& keys) {
+    send(keys);
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    int held = 0;
+    while ((ioctl(slave_, FIONREAD, &held) != 0 || static_cast<size_t>(held) < keys.size()) && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void PtySession::click(int row, int col, int button) {
     const std::string at = std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row);

@@ -32,6 +32,10 @@ struct SessionOptions {
     // process ends with exit code 126.
     std::function<bool()> prepare;
     std::string user_screen = "user@host:~$ ";  // what the terminal shows before the program starts
+    // Keys typed while the shell still starts the program, taken in by the
+    // terminal in its modes of then before the program runs; they end with
+    // Enter, which completes the line the terminal holds.
+    std::string typed_ahead;
 };
 
 class PtySession {
@@ -87,6 +91,7 @@ public:
     const std::string& output() const { return output_; }
 
 private:
+    void type_ahead(const std::string& keys);
     bool pump(int timeout_ms);
     bool wait_signal(int sig, bool (*wanted)(bool blocked, bool pending), std::chrono::milliseconds deadline);
 

@@ -149,65 +149,56 @@ DecodeStatus cut_short(InputBytes& in, size_t start, bool timed_out) {
     return DecodeStatus::incomplete;
 }
 
-constexpr int kMaxParams = 4;
-
-struct Params {
-    int value[kMaxParams] = {};
-    int count = 0;
-    bool private_marker = false;  // '<', '=', '>' or '?' first
-    bool intermediate = false;
-    int at(int i, int fallback) const { return i < count && value[i] > 0 ? value[i] : fallback; }
-};
-
 enum class Scan : uint8_t { done, ran_out, broken };
 
 // Reads parameter and intermediate bytes up to the final byte of a control
 // sequence, which it returns in `final`.  A byte that cannot be part of a
-// sequence ends it, broken, and is left for the next decode.
-Scan scan_sequence(InputBytes& in, Params& params, int& final) {
-    bool first = true;
-    bool digits_only = true;
-    int current = -1;
+// sequence ends it, broken, and is left for the next decode.  All it has
+// seen is in `scan`, so that a sequence that ran out can be read on from
+// where it stopped.
+Scan scan_sequence(InputBytes& in, SequenceScan& scan, int& final) {
     for (;;) {
         const int b = in.get();
         if (b < 0) return Scan::ran_out;
+        const bool first = scan.first;
+        scan.first = false;
         if (b >= 0x30 && b <= 0x3F) {
             if (b <= '9') {
-                if (current < 0) current = 0;
-                if (current < 100000) current = current * 10 + (b - '0');
+                if (scan.current < 0) scan.current = 0;
+                if (scan.current < 100000) scan.current = scan.current * 10 + (b - '0');
             } else if (b == ';' || b == ':') {
-                if (params.count < kMaxParams) params.value[params.count++] = current;
-                current = -1;
+                if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+                scan.current = -1;
             } else {
-                if (first) params.private_marker = true;
-                digits_only = false;
+                if (first) scan.private_marker = true;
+                scan.digits_only = false;
             }
         } else if (b >= 0x20 && b <= 0x2F) {
             // rxvt ends shifted keys with '$' right after the number.
-            if (b == '$' && digits_only && !params.intermediate && current >= 0) {
-                if (params.count < kMaxParams) params.value[params.count++] = current;
+            if (b == '$' && scan.digits_only && !scan.intermediate && scan.current >= 0) {
+                if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
                 final = b;
                 return Scan::done;
             }
-            params.intermediate = true;
-            digits_only = false;
+            scan.intermediate = true;
+            scan.digits_only = false;
         } else if (b >= 0x40 && b <= 0x7E) {
-            if (current >= 0 && params.count < kMaxParams) params.value[params.count++] = current;
+            if (scan.current >= 0 && scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
             final = b;
             return Scan::done;
         } else {
             in.unget();
             return Scan::broken;
         }
-        first = false;
     }
 }
 
 // A whole sequence's parameters and final byte: false, with what the
 // bytes come to in `status`, when the sequence ran out or broke.
-bool read_sequence(InputBytes& in, size_t start, bool timed_out, Params& p, int& final, DecodeStatus& status) {
+bool read_sequence(InputBytes& in, size_t start, bool timed_out, SequenceScan& p, int& final, DecodeStatus& status) {
     switch (scan_sequence(in, p, final)) {
         case Scan::ran_out:
+            p.ran_out = true;
             status = cut_short(in, start, timed_out);
             return false;
         case Scan::broken:
@@ -263,7 +254,7 @@ bool rxvt_cursor(InputEvent& event, int final, int modifier, DecodeStatus& statu
     return true;
 }
 
-DecodeStatus sgr_mouse(InputEvent& event, const Params& p, int final) {
+DecodeStatus sgr_mouse(InputEvent& event, const SequenceScan& p, int final) {
     if (p.count < 3 || p.value[0] < 0 || p.value[1] < 1 || p.value[2] < 1) return DecodeStatus::swallowed;
     const int code = p.value[0];
     const int col = p.value[1];
@@ -297,7 +288,7 @@ DecodeStatus x10_mouse(InputBytes& in, size_t start, bool timed_out, InputEvent&
     return mouse_event(event, MouseEvent::Action::press, button, col, row);
 }
 
-DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
+DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& p) {
     const int first = in.get();
     if (first < 0) return cut_short(in, start, timed_out);
     if (first == '[') {
@@ -310,7 +301,6 @@ DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent
     if (first == 'M') return x10_mouse(in, start, timed_out, event);
     in.unget();
 
-    Params p;
     int final = 0;
     DecodeStatus status = DecodeStatus::swallowed;
     if (!read_sequence(in, start, timed_out, p, final, status)) return status;
@@ -357,8 +347,7 @@ bool keypad_final(InputEvent& event, int final) {
     return false;
 }
 
-DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
-    Params p;
+DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& p) {
     int final = 0;
     DecodeStatus status = DecodeStatus::swallowed;
     if (!read_sequence(in, start, timed_out, p, final, status)) return status;
@@ -371,15 +360,15 @@ DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent
     return DecodeStatus::swallowed;
 }
 
-DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEvent& event) {
+DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& scan) {
     const int b = in.get();
     if (b < 0) {
         if (timed_out) return key_event(event, 0x1B, 0x01);
         in.pos = start;
         return DecodeStatus::incomplete;
     }
-    if (b == '[') return decode_csi(in, start, timed_out, event);
-    if (b == 'O') return decode_ss3(in, start, timed_out, event);
+    if (b == '[') return decode_csi(in, start, timed_out, event, scan);
+    if (b == 'O') return decode_ss3(in, start, timed_out, event, scan);
     if (alt_key(event, b)) return DecodeStatus::event;
     // Anything else after Esc is a key of its own.
     in.unget();
@@ -420,15 +409,36 @@ DecodeStatus decode_utf8(InputBytes& in, size_t start, int lead, bool timed_out,
     return key_event(event, static_cast<uint8_t>(byte), 0x00);
 }
 
-}  // namespace
-
-DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event) {
+// A control sequence's scan is the caller's, to be read on from where it
+// ran out.
+DecodeStatus decode(InputBytes& in, bool timed_out, InputEvent& event, SequenceScan& scan) {
     const size_t start = in.pos;
     const int b = in.get();
     if (b < 0) return DecodeStatus::empty;
-    if (b == 0x1B) return decode_escape(in, start, timed_out, event);
+    if (b == 0x1B) return decode_escape(in, start, timed_out, event, scan);
     if (b >= 0x80) return decode_utf8(in, start, b, timed_out, event);
     return plain_byte(event, b);
+}
+
+}  // namespace
+
+DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event) {
+    SequenceScan scan;
+    return decode(in, timed_out, event, scan);
+}
+
+void SequenceTail::give_up(InputBytes& in) {
+    scan_ = SequenceScan{};
+    InputEvent ignored{};
+    // With the Esc delay run out a sequence cut short is swallowed whole.
+    decode(in, true, ignored, scan_);
+    active_ = scan_.ran_out;
+}
+
+void SequenceTail::drop(InputBytes& in) {
+    if (!active_) return;
+    int final = 0;
+    active_ = scan_sequence(in, scan_, final) == Scan::ran_out;
 }
 
 int esc_delay_ms(const char* escdelay) {

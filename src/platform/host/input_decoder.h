@@ -57,6 +57,45 @@ enum class DecodeStatus : uint8_t {
 // sequence cut short is swallowed.
 DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event);
 
+// What a control sequence's bytes have said so far, up to its final byte.
+struct SequenceScan {
+    static constexpr int kMaxParams = 4;
+    int value[kMaxParams] = {};
+    int count = 0;
+    bool private_marker = false;  // '<', '=', '>' or '?' first
+    bool intermediate = false;
+    bool first = true;
+    bool digits_only = true;  // digits and separators alone so far
+    int current = -1;         // the number being read, -1 for none
+    bool ran_out = false;     // the bytes ended before the final byte
+    int at(int i, int fallback) const { return i < count && value[i] > 0 ? value[i] : fallback; }
+};
+
+// The longest sequence of a fixed length: an X10 mouse report, ESC [ M and
+// three bytes.  A reader that keeps at least this many bytes and is full
+// of one sequence still incomplete holds the start of a control sequence
+// whose parameters go on.
+constexpr size_t kLongestFixedSequence = 6;
+
+// A control sequence too long for the bytes a reader keeps: it is given up,
+// and the rest of it, as it comes, is dropped up to and with its final byte,
+// as the decoder drops any sequence it does not know.  Until the Esc delay
+// runs out with no more bytes, that is: then the reader ends it.
+class SequenceTail {
+public:
+    // Takes all of `in` from its position: the start of a sequence cut short
+    // where the bytes end.
+    void give_up(InputBytes& in);
+    // Takes from `in` the bytes that still belong to the sequence given up.
+    void drop(InputBytes& in);
+    bool active() const { return active_; }
+    void end() { active_ = false; }
+
+private:
+    SequenceScan scan_;
+    bool active_ = false;
+};
+
 // The Esc delay in milliseconds: ESCDELAY's value when set and valid (0 to
 // 10000), else long enough that an arrow key whose bytes come apart on a
 // slow link is still read as the arrow.

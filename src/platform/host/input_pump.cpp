@@ -27,6 +27,8 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
+InputPump::InputPump(uint64_t esc_delay_ns) : pending_(esc_delay_ns, kPendingMost) {}
+
 void InputPump::place(bool held, int origin_row, int origin_col) {
     held_ = held;
     origin_row_ = origin_row;
@@ -41,19 +43,19 @@ bool InputPump::take_delivered() {
 
 bool InputPump::read_due(uint64_t now) const { return now - last_read_ns_ >= kReadNs; }
 
-bool InputPump::wants_bytes() const { return !held_ && !stalled_ && pending_.size() < kPendingMost; }
+bool InputPump::wants_bytes() const { return !held_ && !stalled_ && pending_.room() > 0; }
 
 void InputPump::read(uint64_t now) {
     last_read_ns_ = now;
     if (!wants_bytes()) return;
-    const size_t before = pending_.size();
-    if (!term_read(pending_, kPendingMost - before)) term_hang_up();
-    if (pending_.size() != before) last_rx_ns_ = now;
-    more_in_terminal_ = pending_.size() == kPendingMost;
+    if (!pending_.fill(now, term_read)) term_hang_up();
 }
 
 uint64_t InputPump::wait_cap(uint64_t now, uint64_t cap) const {
-    if (awaiting_more_) cap = remaining(last_rx_ns_ + esc_delay_ns_, now, cap);
+    // Nothing is handed over while the screen is held: only the resize
+    // that lets it go can end the wait usefully.
+    if (held_) return cap;
+    cap = pending_.wait_cap(now, cap);
     if (mouse_unread_) cap = remaining(mouse_changed_ns_ + kMouseHoldNs, now, cap);
     return cap;
 }
@@ -79,7 +81,7 @@ void InputPump::wait(uint64_t wait_ns) {
         read(now);
     } else {
         last_read_ns_ = now;
-        if (watch) more_in_terminal_ = false;
+        if (watch) pending_.nothing_more();
     }
 }
 
@@ -99,49 +101,41 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         mouse_unread_ = false;
     }
     stalled_ = false;
-    // A sequence cut short where reading stopped may go on in the terminal.
-    const bool timed_out = !more_in_terminal_ && now - last_rx_ns_ >= esc_delay_ns_;
-    size_t taken = 0;
-    for (;;) {
-        InputBytes in{reinterpret_cast<const uint8_t*>(pending_.data()) + taken, pending_.size() - taken};
-        InputEvent ev{};
-        const DecodeStatus status = decode_input(in, timed_out, ev);
-        awaiting_more_ = status == DecodeStatus::incomplete;
-        if (status == DecodeStatus::empty || status == DecodeStatus::incomplete) break;
-        if (status == DecodeStatus::event) {
-            if (ev.kind == InputEvent::Kind::key) {
-                if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) {
-                    stalled_ = more_in_terminal_ = true;
-                    break;
-                }
-                delivered_ = true;
-            } else {
-                // A report from around the screen is one from its edge.
-                ev.mouse.col = clamp(ev.mouse.col - origin_col_, 1, kScreenCols);
-                ev.mouse.row = clamp(ev.mouse.row - origin_row_, 1, kScreenRows);
-                const uint16_t before = mouse_.buttons;
-                MouseSnapshot next = mouse_;
-                next.apply(ev.mouse);
-                const bool pressed = next.buttons != before && (next.buttons & before) == before;
-                // Buttons that went down together are seen together, as a
-                // driver polled once would see them (both buttons: cancel);
-                // anything else behind a change waits for the program to
-                // read it.
-                if (mouse_unread_ && !(pressed && presses_only_)) {
-                    stalled_ = more_in_terminal_ = true;
-                    break;
-                }
-                mouse_ = next;
-                m.mouse().report(mouse_.buttons, mouse_.x, mouse_.y);
-                delivered_ = true;
-                if (mouse_.buttons != before && m.mouse_present()) {
-                    presses_only_ = mouse_unread_ ? presses_only_ && pressed : pressed;
-                    mouse_unread_ = true;
-                    mouse_changed_ns_ = now;
-                }
+    InputEvent ev{};
+    while (pending_.next(now, ev)) {
+        if (ev.kind == InputEvent::Kind::key) {
+            if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) {
+                stalled_ = true;
+                pending_.keep();
+                break;
+            }
+            delivered_ = true;
+        } else {
+            // A report from around the screen is one from its edge.
+            ev.mouse.col = clamp(ev.mouse.col - origin_col_, 1, kScreenCols);
+            ev.mouse.row = clamp(ev.mouse.row - origin_row_, 1, kScreenRows);
+            const uint16_t before = mouse_.buttons;
+            MouseSnapshot next = mouse_;
+            next.apply(ev.mouse);
+            const bool pressed = next.buttons != before && (next.buttons & before) == before;
+            // Buttons that went down together are seen together, as a
+            // driver polled once would see them (both buttons: cancel);
+            // anything else behind a change waits for the program to
+            // read it.
+            if (mouse_unread_ && !(pressed && presses_only_)) {
+                stalled_ = true;
+                pending_.keep();
+                break;
+            }
+            mouse_ = next;
+            m.mouse().report(mouse_.buttons, mouse_.x, mouse_.y);
+            delivered_ = true;
+            if (mouse_.buttons != before && m.mouse_present()) {
+                presses_only_ = mouse_unread_ ? presses_only_ && pressed : pressed;
+                mouse_unread_ = true;
+                mouse_changed_ns_ = now;
             }
         }
-        taken += in.pos;
+        pending_.take();
     }
-    pending_.erase(0, taken);
 }

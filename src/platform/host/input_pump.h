@@ -5,25 +5,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/host/host.h"
 #include "platform/host/input_decoder.h"
+#include "platform/host/pending_input.h"
 
 class Machine;
 
-// A wait with no deadline of its own.
-constexpr uint64_t kNoDeadline = UINT64_MAX;
-
-// What is left of the time to `deadline` from `now`, at most `cap`.
-inline uint64_t remaining(uint64_t deadline, uint64_t now, uint64_t cap) {
-    if (deadline <= now) return 0;
-    return deadline - now < cap ? deadline - now : cap;
-}
-
 class InputPump {
 public:
-    explicit InputPump(uint64_t esc_delay_ns) : esc_delay_ns_(esc_delay_ns) {}
+    explicit InputPump(uint64_t esc_delay_ns);
 
     // Where the screen stands on the terminal, and whether the terminal is
     // too small for it (its input then waits).
@@ -52,16 +43,12 @@ private:
     // in the kernel, so a long paste costs no memory.
     bool wants_bytes() const;
 
-    uint64_t esc_delay_ns_;
     bool held_ = false;
     int origin_row_ = 0;
     int origin_col_ = 0;
     uint64_t last_read_ns_ = 0;
-    uint64_t last_rx_ns_ = 0;
-    std::string pending_;
-    bool awaiting_more_ = false;     // the bytes pending may be the start of a sequence
-    bool stalled_ = false;           // the bytes pending hold input the machine cannot take yet
-    bool more_in_terminal_ = false;  // the terminal may hold more: reading stopped at the limit or a stall
+    PendingInput pending_;
+    bool stalled_ = false;  // the bytes pending hold input the machine cannot take yet
     bool delivered_ = false;
     MouseSnapshot mouse_;
     bool mouse_unread_ = false;

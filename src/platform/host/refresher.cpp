@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "platform/host/host_clock.h"
-#include "platform/host/input_pump.h"
 #include "platform/host/terminal.h"
 #include "platform/model/machine.h"
 #include "platform/model/video_bios.h"

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@ struct TerminalState {
     volatile sig_atomic_t taken = 0;   // the program holds the terminal (entered, not given back)
     volatile sig_atomic_t redraw = 0;
     bool handlers_installed = false;
+    size_t typed_ahead = 0;  // bytes still to read that the terminal took in before the program's modes
 };
 
 TerminalState g_term;
@@ -274,7 +276,16 @@ void term_enter() {
         g_term.handlers_installed = true;
     }
     g_term.taken = 1;
-    if (!g_term.active) enter_now();
+    if (g_term.active) return;
+    enter_now();
+    // Keys typed while the program was starting were taken in by the
+    // terminal in the modes it was found in, where Enter comes as a line
+    // feed: those line feeds are read as the Enter that made them.
+    int queued = 0;
+    const bool enter_made_lf = (g_term.saved.c_iflag & (ICRNL | IGNCR)) == ICRNL;
+    if (enter_made_lf && ioctl(g_term.fd, FIONREAD, &queued) == 0 && queued > 0) {
+        g_term.typed_ahead = static_cast<size_t>(queued);
+    }
 }
 
 void term_restore() {
@@ -291,6 +302,9 @@ bool term_read(std::string& into, size_t most) {
     while (most > 0) {
         const ssize_t n = ::read(g_term.fd, buf, most < sizeof buf ? most : sizeof buf);
         if (n > 0) {
+            const size_t ahead = std::min(static_cast<size_t>(n), g_term.typed_ahead);
+            std::replace(buf, buf + ahead, '\n', '\r');
+            g_term.typed_ahead -= ahead;
             into.append(buf, static_cast<size_t>(n));
             most -= static_cast<size_t>(n);
             if (static_cast<size_t>(n) < sizeof buf) return true;

@@ -1,0 +1,61 @@
+// The bytes read from the terminal and not yet handed over, decoded in
+// turn.  Only so many are kept (the rest waits in the kernel, so a long
+// paste costs no memory); a sequence longer than that could never be
+// decoded, so it is given up, and reading goes on whatever comes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host/input_decoder.h"
+
+class PendingInput {
+public:
+    // `most` is raised to the longest sequence of a fixed length, which
+    // must fit.
+    PendingInput(uint64_t esc_delay_ns, size_t most);
+
+    // How many bytes may be read now.
+    size_t room() const { return most_ - (bytes_.size() - front_); }
+
+    // Reads with `read(into, most)`, which appends at most `most` bytes to
+    // `into`, as many as may be kept; returns what `read` returned.
+    template <class Read>
+    bool fill(uint64_t now, Read&& read) {
+        bytes_.erase(0, front_);
+        front_ = 0;
+        const size_t before = bytes_.size();
+        const bool ok = read(bytes_, most_ - before);
+        arrived(before, now);
+        return ok;
+    }
+
+    // A look at the terminal found nothing more to read.
+    void nothing_more() { more_in_terminal_ = false; }
+
+    // The next event of the bytes pending, false when there is none (yet).
+    // It stays pending until taken.
+    bool next(uint64_t now, InputEvent& event);
+    void take() { front_ += event_size_; }
+    // The event is left pending for later; the terminal may hold more
+    // behind it meanwhile.
+    void keep() { more_in_terminal_ = true; }
+
+    // The longest a wait may last from `now`, at most `cap`, for the Esc
+    // delay to end on time.
+    uint64_t wait_cap(uint64_t now, uint64_t cap) const;
+
+private:
+    void arrived(size_t before, uint64_t now);
+
+    uint64_t esc_delay_ns_;
+    size_t most_;
+    std::string bytes_;
+    size_t front_ = 0;  // the bytes before it are taken
+    size_t event_size_ = 0;
+    uint64_t last_rx_ns_ = 0;
+    bool awaiting_more_ = false;     // the bytes pending may be the start of a sequence, or a sequence's rest is due
+    bool more_in_terminal_ = false;  // the terminal may hold more: reading stopped at the limit or behind a kept event
+    SequenceTail tail_;
+};

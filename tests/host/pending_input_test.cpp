@@ -1,0 +1,149 @@
+// The terminal's bytes kept and decoded in turn, with room for only eight:
+// a sequence that outgrows them is dropped whole, the rest of it too as it
+// comes, and the keys behind it are read.
+#include "platform/host/pending_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/host_clock.h"
+#include "support/table.h"
+
+namespace {
+
+constexpr size_t kMost = 8;
+constexpr uint64_t kEscDelayNs = 100 * kMs;
+// Between two pieces: no more bytes for longer than the Esc delay.
+const std::string kPause = "<pause>";
+
+// The events as text: a typed character as itself, any other key as its
+// scan code in braces, a mouse report as {mouse}.
+std::string describe(const InputEvent& ev) {
+    if (ev.kind == InputEvent::Kind::mouse) return "{mouse}";
+    if (ev.key.ch >= 0x20 && ev.key.ch < 0x7F) return std::string(1, static_cast<char>(ev.key.ch));
+    char buf[8];
+    snprintf(buf, sizeof buf, "{%02X}", ev.key.scan);
+    return buf;
+}
+
+// The pieces as the terminal sends them, read as a reader short of room
+// reads them: as much as it may keep, then every event decoded, until all
+// is read and the Esc delay has run out.  Every look leaves room to read.
+std::string read_all(const std::vector<std::string>& pieces) {
+    PendingInput pending(kEscDelayNs, kMost);
+    uint64_t now = 1'000'000'000;
+    std::string out;
+    auto decode_all = [&] {
+        InputEvent ev{};
+        while (pending.next(now, ev)) {
+            out += describe(ev);
+            pending.take();
+        }
+        EXPECT_GT(pending.room(), 0u) << "reading stops";
+        EXPECT_LE(pending.room(), kMost);
+    };
+    for (const std::string& piece : pieces) {
+        if (piece == kPause) {
+            now += 2 * kEscDelayNs;
+            decode_all();
+            continue;
+        }
+        for (size_t at = 0; at < piece.size();) {
+            const size_t before = at;
+            pending.fill(now, [&](std::string& into, size_t most) {
+                const size_t n = std::min(most, piece.size() - at);
+                into.append(piece, at, n);
+                at += n;
+                return true;
+            });
+            decode_all();
+            if (at == before) return out + " (stuck)";
+        }
+    }
+    pending.nothing_more();
+    now += 2 * kEscDelayNs;
+    decode_all();
+    return out;
+}
+
+std::vector<std::string> bytes_one_at_a_time(const std::vector<std::string>& pieces) {
+    std::vector<std::string> out;
+    for (const std::string& piece : pieces) {
+        if (piece == kPause) {
+            out.push_back(piece);
+            continue;
+        }
+        for (char c : piece) out.emplace_back(1, c);
+    }
+    return out;
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+struct Case {
+    std::vector<std::string> pieces;
+    std::string events;
+};
+
+// Each case read in its pieces and again a byte at a time: the same events.
+void expect_events(const std::vector<Case>& cases) {
+    for_each_case(
+        cases, [](const Case& c) { return c.pieces; },
+        [](const Case& c) {
+            EXPECT_EQ(read_all(c.pieces), c.events);
+            EXPECT_EQ(read_all(bytes_one_at_a_time(c.pieces)), c.events) << "a byte at a time";
+        });
+}
+
+TEST(PendingInput, SequenceLongerThanTheRoomIsDroppedWhole) {
+    const std::string down = "\x1b[B";
+    expect_events({
+        // Eight bytes fit and are decoded (Ctrl+Up); nine never could be.
+        {{"\x1b[1;005A"}, "{8D}"},
+        {{"\x1b[1;0005Ax"}, "x"},
+        // The shapes that once stopped all reading, with the keys behind them.
+        {{"\x1b[" + std::string(254, '1') + "B" + down}, "{50}"},
+        {{"\x1b[<" + repeated("0;", 130) + "M" + down}, "{50}"},
+        {{"\x1b[" + std::string(300, ' ') + "By"}, "y"},
+        {{"\x1b[" + std::string(100000, ';') + "~z"}, "z"},
+        // A byte that is no part of a sequence ends it, and is read.
+        {{"\x1b[" + std::string(20, '1') + down}, "{50}"},
+        {{"\x1bO" + std::string(20, '1') + "\rq"}, "{1C}q"},
+        // As with a sequence kept whole: '$' ends rxvt's shifted keys.
+        {{"\x1b[" + std::string(20, '2') + "$z"}, "z"},
+        // The rest in a later piece is dropped too, even a letter that
+        // would be a key of its own.
+        {{"\x1b[" + std::string(20, '1'), "111", "Aab"}, "ab"},
+        // Unless the Esc delay runs out first: then what comes is typed.
+        {{"\x1b[" + std::string(20, '1'), kPause, "ab"}, "ab"},
+        // Keys and reports behind and before one are all read.
+        {{"ab\x1b[M !!\x1b[" + std::string(40, '9') + "mcd\x1b"}, "ab{mouse}cd{01}"},
+        {{std::string(100, 'x')}, std::string(100, 'x')},
+    });
+}
+
+// A key the reader cannot hand over stays at the front, and reading waits
+// behind it; taken later, it comes first.
+TEST(PendingInput, KeptEventComesFirstOnceTaken) {
+    PendingInput pending(kEscDelayNs, kMost);
+    pending.fill(0, [](std::string& into, size_t) {
+        into += "ab";
+        return true;
+    });
+    InputEvent ev{};
+    ASSERT_TRUE(pending.next(0, ev));
+    pending.keep();
+    ASSERT_TRUE(pending.next(0, ev));
+    EXPECT_EQ(describe(ev), "a");
+    pending.take();
+    ASSERT_TRUE(pending.next(0, ev));
+    EXPECT_EQ(describe(ev), "b");
+}
+
+}  // namespace
