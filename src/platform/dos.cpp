@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/command_tail.h"
-#include "platform/format_sink.h"
-#include "platform/handle_sink.h"
+#include "platform/common/command_tail.h"
+#include "platform/common/format_sink.h"
+#include "platform/common/handle_sink.h"
 #include "platform/model/memory_map.h"
 #include "platform/pc.h"
 

@@ -11,7 +11,7 @@
 enum : uint16_t { DOS_STDOUT = 1, DOS_STDERR = 2 };
 
 // Formatted print into a buffer, with the conversions, flags and modifiers
-// that fmt_emit (format_sink.h) knows; without "l" the integers are 16-bit.
+// that fmt_emit (common/format_sink.h) knows; without "l" the integers are 16-bit.
 // An unknown directive (%n and the floating ones among them) ends the
 // formatting: it and the rest of the format are written as they stand, and
 // no further argument is taken.

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "platform/command_tail.h"
+#include "platform/common/command_tail.h"
+#include "platform/common/format_sink.h"
+#include "platform/common/handle_sink.h"
 #include "platform/dos/dos_breaks.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/real_mode.h"
-#include "platform/format_sink.h"
-#include "platform/handle_sink.h"
 #include "platform/pc.h"
 
 struct DosFile {
