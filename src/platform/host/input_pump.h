@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "platform/host/host.h"
 #include "platform/host/input_decoder.h"
 #include "platform/host/pending_input.h"
+#include "platform/model/host.h"
 
 class Machine;
 

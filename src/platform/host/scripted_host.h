@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/model/host.h"
 #include "platform/model/machine.h"
 
 // Keys as a US keyboard's BIOS gives them.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/inheritance.h"
 #include "platform/host/input_pump.h"
@@ -18,6 +17,7 @@
 #include "platform/host/start_dir.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
+#include "platform/model/host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
 

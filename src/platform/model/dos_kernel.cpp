@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/host/host.h"
 #include "platform/model/dos_exec.h"
 #include "platform/model/dos_files.h"
 #include "platform/model/dos_paths.h"
 #include "platform/model/dos_search.h"
+#include "platform/model/host.h"
 #include "platform/model/machine.h"
 #include "platform/model/memory_map.h"
 

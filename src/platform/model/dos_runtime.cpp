@@ -1,7 +1,5 @@
 // The program's run-time over INT 21h: texts travel through a transfer
 // buffer in conventional memory that MS-DOS keeps for the run-time.
-#include "platform/dos.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "platform/common/command_tail.h"
 #include "platform/common/format_sink.h"
 #include "platform/common/handle_sink.h"
+#include "platform/dos.h"
 #include "platform/model/memory_map.h"
 #include "platform/pc.h"
 
