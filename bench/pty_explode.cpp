@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "platform/host/frame_watch.h"
-#include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
 #include "platform/model/video_bios.h"
 #include "platform/pc.h"
+#include "platform/scripted/scripted_host.h"
 #include "screen/window_stack.h"
 #include "support/explode_frames.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "support/table.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 #include <unistd.h>
 
