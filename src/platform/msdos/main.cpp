@@ -2,8 +2,8 @@
 #include "launcher/launcher.h"
 #include "launcher/user_state.h"
 #include "platform/dos.h"
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/real_mode.h"
 
 namespace {
 

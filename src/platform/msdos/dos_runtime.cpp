@@ -1,16 +1,15 @@
 // The program's run-time on MS-DOS itself: INT 21h with the texts where
 // they are, in the program's own segment.
-#include "platform/dos.h"
-
 #include <cstring>
 
 #include "platform/common/command_tail.h"
 #include "platform/common/format_sink.h"
 #include "platform/common/handle_sink.h"
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/dos_errors.h"
-#include "platform/dos/dos_memory.h"
-#include "platform/dos/real_mode.h"
+#include "platform/dos.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/dos_errors.h"
+#include "platform/msdos/dos_memory.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
 struct DosFile {

@@ -1,7 +1,7 @@
 // The program's handlers of breaks and critical errors put on their
 // vectors and taken off again, and what they marked.
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/real_mode.h"
 
 extern "C" {
 void dos_break_entry();

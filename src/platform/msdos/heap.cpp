@@ -3,8 +3,8 @@
 // while it is held), free neighbours merged when a block is given back.
 #include <cstring>
 
-#include "platform/dos/dos_memory.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_memory.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
 extern "C" char __stack_top[];

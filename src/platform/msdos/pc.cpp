@@ -3,8 +3,8 @@
 // interrupt flag, and the heap in the program's own segment.
 #include "platform/pc.h"
 
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/real_mode.h"
 
 extern "C" void dos_int86(uint32_t intno, Regs* regs);
 
