@@ -10,6 +10,10 @@
 
 enum : uint16_t { DOS_STDOUT = 1, DOS_STDERR = 2 };
 
+// An MS-DOS path name: at most DOS_PATH_MAX characters, DOS_PATH_BYTES
+// with its zero.
+enum : uint16_t { DOS_PATH_BYTES = 128, DOS_PATH_MAX = DOS_PATH_BYTES - 1 };
+
 // Formatted print into a buffer, with the conversions, flags and modifiers
 // that fmt_emit (common/format_sink.h) knows; without "l" the integers are 16-bit.
 // An unknown directive (%n and the floating ones among them) ends the
@@ -79,7 +83,7 @@ const char* dos_error_text(uint16_t error);
 uint8_t dos_current_drive();              // function 19h
 uint8_t dos_select_drive(uint8_t drive);  // function 0Eh; the number of drive letters
 // Functions 19h and 47h: "C:\DIR", zero-ended, into a buffer of `size`
-// (128) bytes.  False, with an empty text, when it fails.
+// (DOS_PATH_BYTES) bytes.  False, with an empty text, when it fails.
 bool dos_current_dir(char* buffer, uint16_t size);
 // Function 3Bh; false, with the error number in *error (when given), when
 // MS-DOS refuses.

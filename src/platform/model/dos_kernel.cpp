@@ -52,8 +52,6 @@ const std::vector<uint8_t>& DosKernel::drive_selects() const { return s_->drive_
 
 namespace {
 
-constexpr size_t kMaxPath = 128;  // an MS-DOS path name with its zero
-
 void succeed(Regs& r) { r.cflag = 0; }
 
 void fail(Regs& r, int err) {
@@ -95,17 +93,17 @@ void DosKernel::int21(Regs& r) {
             s_->dta_off = r.dx;
             return;
         case 0x3B:  // change directory
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = dos::paths::change_dir(s_->start, name.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x3C:  // create or cut to length 0
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = s_->handles.create(name.c_str(), handle);
             if (err != 0) return fail(r, err);
             r.ax = handle;
             return succeed(r);
         case 0x3D:  // open
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = s_->handles.open(name.c_str(), reg_lo(r.ax), handle);
             if (err != 0) return fail(r, err);
             r.ax = handle;
@@ -116,7 +114,7 @@ void DosKernel::int21(Regs& r) {
         case 0x40:  // write to a file or device
             return write(r);
         case 0x41:  // delete
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = dos::files::delete_file(name.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x47: {  // current directory of a drive (DL: 0 the current one, 3 C:)
@@ -137,7 +135,7 @@ void DosKernel::int21(Regs& r) {
             return find(r, false);
         case 0x56: {  // rename: DS:DX the file, ES:DI its new name
             std::string to;
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name) || !read_text(m_, r.es, r.di, kMaxPath, to)) {
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name) || !read_text(m_, r.es, r.di, DOS_PATH_BYTES, to)) {
                 return fail(r, ENAMETOOLONG);
             }
             err = dos::files::rename_file(name.c_str(), to.c_str());
@@ -155,7 +153,7 @@ void DosKernel::find(Regs& r, bool first) {
     int err = 0;
     if (first) {
         std::string pattern;
-        if (!read_text(m_, r.ds, r.dx, kMaxPath, pattern)) return fail(r, ENAMETOOLONG);
+        if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, pattern)) return fail(r, ENAMETOOLONG);
         err = s_->searches.first(pattern.c_str(), reg_lo(r.cx), dta);
     } else {
         err = s_->searches.next(dta);
@@ -186,7 +184,7 @@ void DosKernel::write(Regs& r) {
 // makes no difference here: the name itself hides the file from listings.
 void DosKernel::create_new(Regs& r) {
     std::string path;
-    if (!read_text(m_, r.ds, r.dx, kMaxPath, path)) return fail(r, ENAMETOOLONG);
+    if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, path)) return fail(r, ENAMETOOLONG);
     std::string name;
     uint16_t handle = 0;
     int err = s_->handles.create_new(path.c_str(), name, handle);
@@ -203,7 +201,7 @@ void DosKernel::create_new(Regs& r) {
 void DosKernel::exec(Regs& r) {
     if (reg_lo(r.ax) != 0) return fail(r, EINVAL);
     std::string program;
-    if (!read_text(m_, r.ds, r.dx, kMaxPath, program)) return fail(r, ENAMETOOLONG);
+    if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, program)) return fail(r, ENAMETOOLONG);
     const uint8_t* block = m_.at(r.es, r.bx);
     uint16_t env = static_cast<uint16_t>(block[0] | block[1] << 8);
     if (env != 0) return fail(r, EINVAL);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint16_t kSeg = memory_map::kTransferSeg;
 constexpr uint16_t kBytes = memory_map::kTransferBytes;
-constexpr uint16_t kMaxPathText = 127;
 constexpr uint16_t kMaxWrite = 0x7FFF;
 
 // The streams the program opened: one for each handle MS-DOS can give.
@@ -127,7 +126,7 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     uint16_t reason = 0;
     if (slot == nullptr) {
         reason = EMFILE;
-    } else if (length + DOS_NEW_NAME_BYTES > size || !put_text(0, path, kMaxPathText + 1)) {
+    } else if (length + DOS_NEW_NAME_BYTES > size || !put_text(0, path, DOS_PATH_BYTES)) {
         reason = ENAMETOOLONG;
     } else {
         Regs r = call(0x5A00, 0, kAttrHidden, 0);
@@ -193,7 +192,7 @@ uint16_t dos_exec(const char* program, const char* const* args) {
 }
 
 bool dos_rename(const char* from, const char* to, uint16_t* error) {
-    if (!put_text(0, from, kMaxPathText + 1) || !put_text(kSecondText, to, kMaxPathText + 1)) {
+    if (!put_text(0, from, DOS_PATH_BYTES) || !put_text(kSecondText, to, DOS_PATH_BYTES)) {
         return failed(ENAMETOOLONG, error);
     }
     Regs r = regs(0x5600);
@@ -205,7 +204,7 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
 }
 
 bool dos_delete(const char* name, uint16_t* error) {
-    if (!put_text(0, name, kMaxPathText + 1)) return failed(ENAMETOOLONG, error);
+    if (!put_text(0, name, DOS_PATH_BYTES)) return failed(ENAMETOOLONG, error);
     Regs r = call(0x4100);
     return r.cflag == 0 || failed(r.ax, error);
 }
@@ -221,10 +220,10 @@ bool dos_current_dir(char* buffer, uint16_t size) {
     buffer[0] = '\0';
     uint8_t drive = dos_current_drive();
     if (call(0x4700).cflag != 0) return false;
-    char dir[kMaxPathText + 1];
+    char dir[DOS_PATH_BYTES];
     far_read(kSeg, 0, dir, sizeof dir);
     size_t n = strnlen(dir, sizeof dir);
-    if (n + 3 > kMaxPathText || n + 3 >= size) return false;
+    if (n + 3 > DOS_PATH_MAX || n + 3 >= size) return false;
     buffer[0] = static_cast<char>('A' + drive);
     buffer[1] = ':';
     buffer[2] = '\\';
@@ -233,7 +232,7 @@ bool dos_current_dir(char* buffer, uint16_t size) {
 }
 
 bool dos_change_dir(const char* path, uint16_t* error) {
-    if (!put_text(0, path, kMaxPathText + 1)) return failed(ENAMETOOLONG, error);
+    if (!put_text(0, path, DOS_PATH_BYTES)) return failed(ENAMETOOLONG, error);
     Regs r = call(0x3B00);
     return r.cflag == 0 || failed(r.ax, error);
 }

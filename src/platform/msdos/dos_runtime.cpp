@@ -19,7 +19,6 @@ struct DosFile {
 
 namespace {
 
-constexpr uint16_t MAX_PATH_TEXT = 127;
 constexpr uint16_t MAX_WRITE = 0x7FFF;
 constexpr uint16_t ENV_SEGMENT = 0x2C;  // in the program segment prefix
 
@@ -153,7 +152,7 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     DosFile* slot = free_slot();
     const size_t length = strnlen(path, size);
     uint16_t reason = DOS_TOO_MANY_OPEN_FILES;
-    if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > MAX_PATH_TEXT)) {
+    if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > DOS_PATH_MAX)) {
         reason = DOS_NAME_TOO_LONG;
     } else if (slot != nullptr) {
         // MS-DOS adds the name it picks to the text, in place.
@@ -220,7 +219,7 @@ void dos_exit(uint8_t code) {
 }
 
 uint16_t dos_exec(const char* program, const char* const* args) {
-    static char found[MAX_PATH_TEXT + 1];
+    static char found[DOS_PATH_BYTES];
     if (!find_program(program, found, sizeof found)) return DOS_FILE_NOT_FOUND;
 
     static uint8_t tail[COMMAND_TAIL_BYTES];
@@ -265,14 +264,14 @@ bool dos_current_dir(char* buffer, uint16_t size) {
     buffer[0] = '\0';
     // Function 47h writes the directory without drive and first "\"; the
     // whole text must then fit the caller's buffer.
-    static char dir[MAX_PATH_TEXT + 1];
+    static char dir[DOS_PATH_BYTES];
     const uint8_t drive = dos_current_drive();
     Regs r = own_regs(0x4700);
     r.si = near(dir);
     int86(0x21, r, r);
     if (r.cflag != 0) return false;
     const size_t n = strnlen(dir, sizeof dir);
-    if (n + 3 > MAX_PATH_TEXT || n + 3 >= size) return false;
+    if (n + 3 > DOS_PATH_MAX || n + 3 >= size) return false;
     buffer[0] = static_cast<char>('A' + drive);
     buffer[1] = ':';
     buffer[2] = '\\';
@@ -281,7 +280,7 @@ bool dos_current_dir(char* buffer, uint16_t size) {
 }
 
 bool dos_change_dir(const char* path, uint16_t* error) {
-    if (std::strlen(path) > MAX_PATH_TEXT) return failed(DOS_NAME_TOO_LONG, error);
+    if (std::strlen(path) > DOS_PATH_MAX) return failed(DOS_NAME_TOO_LONG, error);
     const Regs r = dos_call(0x3B00, 0, 0, near(path));
     return r.cflag == 0 || failed(r.ax, error);
 }
