@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/scripted_host.h"
+#include "platform/scripted/keys.h"
 #include "support/table.h"
 
 namespace {
