@@ -32,6 +32,10 @@ struct SessionOptions {
     // process ends with exit code 126.
     std::function<bool()> prepare;
     std::string user_screen = "user@host:~$ ";  // what the terminal shows before the program starts
+    // The program itself leads the session, with no shell above it (`exec
+    // marlgate`, a tmux pane's or an xterm's command): its process group is
+    // orphaned, and the kernel throws away a stop from the terminal.
+    bool leads_session = false;
 };
 
 class PtySession {
