@@ -265,6 +265,11 @@ TEST_F(ChooserRunTest, ADirectoryThatCannotBeReadIsSaidSoNotShownEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' checks need descriptors of their own (a pipe to
+        // probe memory with): the plain build runs this case.
+        if (!c.descriptors_left) continue;
+#endif
         running = NOT_SET;
         settle();
         host.key(keys::esc);

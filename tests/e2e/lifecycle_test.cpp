@@ -329,6 +329,9 @@ TEST(Lifecycle, TerminfoThatCannotBeOpenedIsSaidSo) {
     TempDir dir;
     SessionOptions o;
     o.stderr_file = dir.path() / "err";
+#if defined(__SANITIZE_ADDRESS__)
+    o.env["ASAN_OPTIONS"] = "detect_leaks=0";  // the leak check at the end needs descriptors of its own
+#endif
     o.prepare = [] {
         close_range(3, ~0U, 0);  // nothing more inherited than the standard three
         const rlimit six{6, 6};
