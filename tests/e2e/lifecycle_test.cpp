@@ -149,6 +149,7 @@ TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
 // terminal again at once and repaints, as if continued.  Either way it then
 // answers keys and gives the terminal back at its end.
 TEST(Lifecycle, CtrlZWhereTheStopCannotHappenTakesTheTerminalAgain) {
+    constexpr const char* kLeaveAlternateScreen = "\x1b[?1049l";
     const struct {
         const char* how;
         bool leads_session;
@@ -165,7 +166,6 @@ TEST(Lifecycle, CtrlZWhereTheStopCannotHappenTakesTheTerminalAgain) {
         ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
         s.send("\x1bOB");
         ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); }));
-        s.screen().feed("\x1b[H\x1b[2J");  // so that a repaint is seen, not the screen as it stood
         s.send("\x1a");
         if (!c.leads_session) {
             ASSERT_TRUE(s.wait_stopped());
@@ -173,7 +173,10 @@ TEST(Lifecycle, CtrlZWhereTheStopCannotHappenTakesTheTerminalAgain) {
             EXPECT_EQ(s.stty_modes(), modes);
             s.signal(SIGCONT);
         }
-        ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
+        // The screen as it stood until the terminal was given back does not count.
+        ASSERT_TRUE(s.wait_for([&s](const VtermScreen& t) {
+            return s.output().find(kLeaveAlternateScreen) != std::string::npos && menu_with_highlight(t, 1);
+        })) << s.screen().picture();
         EXPECT_NE(s.stty_modes(), modes) << "raw again";
         s.send("\x1bOB");
         ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 2); })) << s.screen().picture();
