@@ -82,6 +82,13 @@ void chooser_make_path(const char* dir, char* name) {
 
 void chooser_show_names() {
     scr_fill(2, 2, GRID_ROWS, 78, ATTR_BODY, ' ');
+    // A directory that cannot be read is said to be so, not shown as empty.
+    if (dir_error != 0) {
+        char line[77];
+        fmt_format(line, sizeof line, "Cannot read this directory : %s", dos_error_text(dir_error));
+        scr_write(2, 2, ATTR_NAME, line);
+        return;
+    }
     int16_t row = 2;
     int16_t col = 2;
     for (const DirEntry& e : dir_table.entries) {

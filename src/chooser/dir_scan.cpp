@@ -1,10 +1,12 @@
 #include "chooser/dir_scan.h"
 
 #include "input/mouse.h"
+#include "platform/dos.h"
 #include "platform/pc.h"
 
 DirTable dir_table;
 DirSearchArea* dir_area = nullptr;
+uint16_t dir_error = 0;
 
 namespace {
 
@@ -56,6 +58,8 @@ void dir_scan() {
 
     DirEntry* slots = dir_table.entries;
     dir_find(DOS_FIND_FIRST, DIR_SEARCH_MASK, slots[0].name, &slots[0].attribute);
+    const bool failed = dir_area != nullptr && regs_out.cflag != 0 && !dos_nothing_found(regs_out.ax);
+    dir_error = failed ? regs_out.ax : 0;
     int16_t tried = 1;
     while (slots[tried - 1].name[0] != '\0' && tried < DIR_MAX_NAMES) {
         dir_find(DOS_FIND_NEXT, DIR_SEARCH_MASK, slots[tried].name, &slots[tried].attribute);

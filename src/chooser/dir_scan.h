@@ -32,5 +32,9 @@ extern DirTable dir_table;
 // gives it back on return; null outside.  Without it the scan finds nothing.
 extern DirSearchArea* dir_area;
 
+// The error of the last scan's find first when the directory could not be
+// read; 0 when it was, also when nothing in it matched.
+extern uint16_t dir_error;
+
 char* dir_find(uint8_t function, uint16_t mask, char* name, int16_t* attribute);
 void dir_scan();

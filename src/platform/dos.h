@@ -76,6 +76,10 @@ bool dos_delete(const char* name, uint16_t* error);
 // number.
 uint16_t dos_exec(const char* program, const char* const* args);
 
+// Whether a find first (function 4Eh) that failed with `error` found only
+// that nothing matches, as against a directory that could not be read.
+bool dos_nothing_found(uint16_t error);
+
 // The system's text for an error number (the host's errno: "No such file or
 // directory", "Permission denied").
 const char* dos_error_text(uint16_t error);

@@ -1,5 +1,8 @@
 // A whole chooser run over a real directory: the window and its texts, the
 // end kinds, stepping into directories, and what is handed back.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -244,6 +247,53 @@ TEST_F(ChooserRunTest, EmptyListSelectReadsItAgain) {
         expect_cancelled();
         EXPECT_EQ(here(), dos_path(dir.path() / empty));
         EXPECT_GT(host.speaker_count(), before);  // the clicks before the empty list
+    }
+}
+
+// A directory that cannot be read (here: no descriptor to spare for it)
+// is said to be so where the names would stand; one where nothing matches
+// is an empty list, with no word.
+TEST_F(ChooserRunTest, ADirectoryThatCannotBeReadIsSaidSoNotShownEmpty) {
+    touch("notes.txt");
+    const struct {
+        const char* name;
+        bool descriptors_left;
+        std::string row2;
+    } cases[] = {
+        {"nothing matches", true, ""},
+        {"the directory cannot be read", false, "Cannot read this directory : Too many open files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' checks need descriptors of their own (a pipe to
+        // probe memory with): the plain build runs this case.
+        if (!c.descriptors_left) continue;
+#endif
+        running = NOT_SET;
+        settle();
+        host.key(keys::esc);
+        rlimit before{};
+        getrlimit(RLIMIT_NOFILE, &before);
+        if (!c.descriptors_left) {
+            // The lowest free descriptor is the first over the limit.
+            const int next = dup(0);
+            close(next);
+            const rlimit none{static_cast<rlim_t>(next), before.rlim_max};
+            setrlimit(RLIMIT_NOFILE, &none);
+        }
+        // The list's first row as it stands while the chooser waits for a key.
+        std::string row2;
+        host.on_sync = [&](Machine&, SyncPoint) {
+            row2.clear();
+            for (int col = 2; col <= 79; ++col) row2 += static_cast<char>(char_at(2, col));
+            while (!row2.empty() && row2.back() == ' ') row2.pop_back();
+        };
+        run();
+        host.on_sync = nullptr;
+        setrlimit(RLIMIT_NOFILE, &before);
+        expect_cancelled();
+        EXPECT_EQ(row2, c.row2);
     }
 }
 

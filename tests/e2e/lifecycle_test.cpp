@@ -2,8 +2,13 @@
 // way out, suspension, resizing, terminals of other kinds.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "e2e/menu_screen.h"
 #include "e2e/pty_session.h"
@@ -72,52 +77,114 @@ TEST(Lifecycle, BothButtonsAtOnceAbort) {
     EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
 }
 
-// Ctrl+C, and the signals a user's session sends, end the program with the
-// terminal put back, and the program dies by the signal as the shell expects.
+// Every signal whose default action ends a process ends the program with
+// the terminal put back, and by that signal, as the shell expects: Ctrl+C
+// and the signals a user's session sends, the limits' (SIGXCPU), the
+// timers', the crashes' as far as a handler sees them, the real-time ones.
+// A signal given ignored stays ignored; SIGPIPE and SIGXFSZ become failed
+// writes instead, and the program goes on.
 TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
-    const struct {
-        const char* how;
+    struct Case {
+        std::string how;
         int sig;
         const char* keys;  // sent as keys; else the signal is sent
-    } cases[] = {
-        {"Ctrl+C", SIGINT, "\x03"},
-        {"SIGTERM", SIGTERM, nullptr},
-        {"SIGHUP", SIGHUP, nullptr},
+        bool given_ignored;
+        bool ends;
     };
-    for (const auto& c : cases) {
+    std::vector<Case> cases = {
+        {"Ctrl+C", SIGINT, "\x03", false, true},
+        {"Ctrl+\\", SIGQUIT, "\x1c", false, true},
+        {"SIGPIPE", SIGPIPE, nullptr, false, false},
+        {"SIGXFSZ", SIGXFSZ, nullptr, false, false},
+        {"SIGUSR1 given ignored", SIGUSR1, nullptr, true, false},
+        {"SIGXCPU given ignored", SIGXCPU, nullptr, true, false},
+    };
+    for (int sig : {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+                    SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSYS}) {
+        cases.push_back({sigabbrev_np(sig), sig, nullptr, false, true});
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        cases.push_back({"SIGRTMIN+" + std::to_string(sig - SIGRTMIN), sig, nullptr, false, true});
+    }
+    // All at once: each program waits on its own terminal meanwhile.
+    std::vector<std::unique_ptr<PtySession>> sessions;
+    for (const Case& c : cases) {
+        SessionOptions o;
+        o.prepare = [&c] {
+            const rlimit no_core{0, 0};
+            return setrlimit(RLIMIT_CORE, &no_core) == 0 && (!c.given_ignored || signal(c.sig, SIG_IGN) != SIG_ERR);
+        };
+        sessions.push_back(std::make_unique<PtySession>(o));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        PtySession& s = *sessions[i];
         SCOPED_TRACE(c.how);
-        PtySession s(SessionOptions{});
-        const std::string modes = s.initial_modes();
         ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
         if (c.keys != nullptr) {
             s.send(c.keys);
         } else {
             s.signal(c.sig);
         }
-        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(c.sig));
-        EXPECT_TRUE(terminal_given_back(s.screen()));
-        EXPECT_EQ(s.stty_modes(), modes);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        PtySession& s = *sessions[i];
+        SCOPED_TRACE(c.how);
+        if (!c.ends) {
+            s.send("\x1bOB");
+            EXPECT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); }))
+                << s.screen().picture();
+            s.send("\x1bOA\r");
+        }
+        EXPECT_EQ(describe_status(s.wait_exit()), c.ends ? killed_by(c.sig) : exited_with(0));
+        EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
+        EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }
 }
 
-TEST(Lifecycle, CtrlZSuspendsWithTheTerminalBackAndResumesRepainted) {
-    PtySession s(SessionOptions{});
-    const std::string modes = s.initial_modes();
-    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-    s.send("\x1a");
-    ASSERT_TRUE(s.wait_stopped());
-    ASSERT_TRUE(s.wait_for(terminal_given_back)) << s.screen().picture();
-    EXPECT_EQ(s.stty_modes(), modes);
-    EXPECT_EQ(s.screen().row_text(1).rfind("user@host:~$ ", 0), 0u) << s.screen().picture();
-
-    s.signal(SIGCONT);
-    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-    EXPECT_NE(s.stty_modes(), modes);
-    s.send("\x1bOB");  // the program still answers: Down, then Up and Enter on Exit
-    ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); }));
-    s.send("\x1bOA\r");
-    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
-    EXPECT_EQ(s.stty_modes(), modes);
+// Ctrl+Z under a shell with job control stops the program; where no shell
+// is above it (it leads its session, as `exec marlgate` or a tmux pane's
+// command) the kernel throws the stop away, and the program takes the
+// terminal again at once and repaints, as if continued.  Either way it then
+// answers keys and gives the terminal back at its end.
+TEST(Lifecycle, CtrlZWhereTheStopCannotHappenTakesTheTerminalAgain) {
+    constexpr const char* kLeaveAlternateScreen = "\x1b[?1049l";
+    const struct {
+        const char* how;
+        bool leads_session;
+    } cases[] = {
+        {"under a shell with job control", false},
+        {"leading its own session", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SessionOptions o;
+        o.leads_session = c.leads_session;
+        PtySession s(o);
+        const std::string modes = s.initial_modes();
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        s.send("\x1bOB");
+        ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); }));
+        s.send("\x1a");
+        if (!c.leads_session) {
+            ASSERT_TRUE(s.wait_stopped());
+            EXPECT_TRUE(s.wait_for(terminal_given_back)) << s.screen().picture();
+            EXPECT_EQ(s.stty_modes(), modes);
+            s.signal(SIGCONT);
+        }
+        // The screen as it stood until the terminal was given back does not count.
+        ASSERT_TRUE(s.wait_for([&s](const VtermScreen& t) {
+            return s.output().find(kLeaveAlternateScreen) != std::string::npos && menu_with_highlight(t, 1);
+        })) << s.screen().picture();
+        EXPECT_NE(s.stty_modes(), modes) << "raw again";
+        s.send("\x1bOB");
+        ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 2); })) << s.screen().picture();
+        s.send("\x1b");
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+        EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
+        EXPECT_EQ(s.stty_modes(), modes);
+    }
 }
 
 // A stop the program cannot see coming (kill -STOP), then fg: the shell
@@ -256,6 +323,30 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }
+}
+
+// With no descriptor to spare, terminfo cannot be opened: that is what the
+// program says, not that the terminal cannot place the cursor.  Six are
+// the standard three, the terminal and the wake-up's two.
+TEST(Lifecycle, TerminfoThatCannotBeOpenedIsSaidSo) {
+    TempDir dir;
+    SessionOptions o;
+    o.stderr_file = dir.path() / "err";
+#if defined(__SANITIZE_ADDRESS__)
+    o.env["ASAN_OPTIONS"] = "detect_leaks=0";  // the leak check at the end needs descriptors of its own
+#endif
+    o.prepare = [] {
+        close_range(3, ~0U, 0);  // nothing more inherited than the standard three
+        const rlimit six{6, 6};
+        return setrlimit(RLIMIT_NOFILE, &six) == 0;
+    };
+    PtySession s(o);
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
+    EXPECT_EQ(dir.read_file("err"),
+              "marlgate: the terminal's description (terminfo for TERM=xterm-256color) cannot be opened (Too many "
+              "open files)\n");
+    EXPECT_EQ(s.output(), "");
+    EXPECT_EQ(s.stty_modes(), s.initial_modes());
 }
 
 // A terminal without colours gets the monochrome adapter: intensity, and

@@ -58,49 +58,62 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
+// The program in this process, on the terminal `slave`, as `options` say.
+[[noreturn]] void exec_program(int slave, const SessionOptions& options) {
+    auto stream_to = [slave](const std::filesystem::path& file) {
+        if (file.empty()) return slave;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        return fd;
+    };
+    const int out = stream_to(options.stdout_file);
+    const int err = stream_to(options.stderr_file);
+    dup2(slave, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (out != slave) close(out);
+    if (err != slave) close(err);
+    close(slave);
+    if (options.prepare && !options.prepare()) _exit(126);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : options.env) {
+        if (value.empty()) {
+            unsetenv(name.c_str());
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    const std::string program = options.program.empty() ? marlgate_binary() : options.program;
+    std::vector<char*> argv{const_cast<char*>("marlgate")};
+    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 // The job's life as the session leader sees it, like a shell: it puts the
 // program in a process group of its own in the foreground, waits while it
-// is stopped and continued, and ends as the program ended.
+// is stopped and continued, and ends as the program ended.  Or the program
+// leads the session itself.
 [[noreturn]] void run_shell(int slave, const SessionOptions& options, int report) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    if (options.leads_session) {
+        const pid_t self = getpid();
+        [[maybe_unused]] ssize_t w = ::write(report, &self, sizeof self);
+        close(report);
+        exec_program(slave, options);
+    }
     int go[2];
     if (pipe(go) != 0) _exit(126);
     const pid_t job = fork();
     if (job == 0) {
+        close(report);
         close(go[1]);
         char b;
         if (::read(go[0], &b, 1) != 1) _exit(126);
         close(go[0]);
-        auto stream_to = [slave](const std::filesystem::path& file) {
-            if (file.empty()) return slave;
-            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) _exit(126);
-            return fd;
-        };
-        const int out = stream_to(options.stdout_file);
-        const int err = stream_to(options.stderr_file);
-        dup2(slave, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (out != slave) close(out);
-        if (err != slave) close(err);
-        close(slave);
-        if (options.prepare && !options.prepare()) _exit(126);
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-        for (const auto& [name, value] : options.env) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
-        const std::string program = options.program.empty() ? marlgate_binary() : options.program;
-        std::vector<char*> argv{const_cast<char*>("marlgate")};
-        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_program(slave, options);
     }
     setpgid(job, job);
     tcsetpgrp(slave, job);

@@ -36,6 +36,10 @@ struct SessionOptions {
     // terminal in its modes of then before the program runs; they end with
     // Enter, which completes the line the terminal holds.
     std::string typed_ahead;
+    // The program itself leads the session, with no shell above it (`exec
+    // marlgate`, a tmux pane's or an xterm's command): its process group is
+    // orphaned, and the kernel throws away a stop from the terminal.
+    bool leads_session = false;
 };
 
 class PtySession {

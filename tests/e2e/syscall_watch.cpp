@@ -45,6 +45,20 @@ uint64_t signal_sent_to(pid_t pid, const __ptrace_syscall_info& call) {
 }  // namespace
 
 bool SyscallWatch::run_until_it_sends_itself(int sig) {
+    return run_until([](pid_t pid, const __ptrace_syscall_info& call,
+                        long arg) { return signal_sent_to(pid, call) == static_cast<uint64_t>(arg); },
+                     sig);
+}
+
+bool SyscallWatch::run_until_it_calls(long nr) {
+    return run_until(
+        [](pid_t, const __ptrace_syscall_info& call, long arg) {
+            return call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == static_cast<uint64_t>(arg);
+        },
+        nr);
+}
+
+bool SyscallWatch::run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_info& call, long arg), long arg) {
     if (!held_) return false;
     int pass_on = 0;
     for (;;) {
@@ -58,10 +72,7 @@ bool SyscallWatch::run_until_it_sends_itself(int sig) {
         const int stop = WSTOPSIG(status);
         if (stop == (SIGTRAP | 0x80)) {
             __ptrace_syscall_info call{};
-            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof call, &call) > 0 &&
-                signal_sent_to(pid_, call) == static_cast<uint64_t>(sig)) {
-                return true;
-            }
+            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof call, &call) > 0 && wanted(pid_, call, arg)) return true;
         } else if ((status >> 16) != PTRACE_EVENT_STOP) {
             pass_on = stop;  // a signal on its way to the program
         }

@@ -4,6 +4,7 @@
 // Signals that come while it is traced are passed on to it.
 #pragma once
 
+#include <sys/ptrace.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -24,11 +25,17 @@ public:
     // Lets the program run until it is about to send itself `sig` (kill,
     // tkill or tgkill), and holds it there; false if it ends first.
     bool run_until_it_sends_itself(int sig);
+    // Lets the program run until it is about to make system call `nr`
+    // (SYS_fsync), and holds it there; false if it ends first.
+    bool run_until_it_calls(long nr);
 
     // The program goes on untraced, from where it was held.
     void let_go();
 
 private:
+    // Runs the program until a system call's entry that `wanted` picks.
+    bool run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_info& call, long arg), long arg);
+
     pid_t pid_;
     bool held_ = false;
     std::string error_;

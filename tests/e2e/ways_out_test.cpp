@@ -10,9 +10,11 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,7 @@ enum class Obstacle {
     read_only_dir,       // started in a directory the user may not write
     file_size_limit,     // RLIMIT_FSIZE of one byte
     full_file_system,    // the start directory on a full tmpfs
+    locked_above,        // started in a directory the user may write, below one the user cannot pass
 };
 
 // Where the way out is taken.
@@ -141,8 +144,8 @@ struct Scene {
         fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
         bin = dir.make_dir("bin");
-        work = dir.make_dir("work");
-        record = dir.path() / "record";
+        work = dir.make_dir(obstacle == Obstacle::locked_above ? "locked/inner" : "work");
+        record = (obstacle == Obstacle::locked_above ? work : dir.path()) / "record";
         fs::create_directories(work / "draw");
         write_file(work / "HOUSE.DWG", "drawing");
         const fs::path cad = bin / "acad.exe";
@@ -151,14 +154,20 @@ struct Scene {
                                  ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read
                                  : fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         if (obstacle == Obstacle::cad_missing) fs::remove(cad);
-        if (obstacle == Obstacle::read_only_dir) {
+        if (obstacle == Obstacle::read_only_dir || obstacle == Obstacle::locked_above) {
             // The build's directory may be closed to other users: run a copy.
             const fs::path copy = dir.path() / "marlgate";
             fs::copy_file(marlgate_binary(), copy);
             fs::permissions(copy, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
             program = copy.string();
+        }
+        if (obstacle == Obstacle::read_only_dir) {
             fs::permissions(
                 work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+        }
+        if (obstacle == Obstacle::locked_above) {
+            fs::permissions(work, fs::perms::all);
+            fs::permissions(work.parent_path(), fs::perms::owner_all);
         }
     }
 
@@ -172,11 +181,17 @@ struct Scene {
         o.program = program;
         o.cwd = work;
         o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
-        o.env["MARLGATE_E2E_RECORD"] = record.string();
+        // Named from the start directory where no path leads there.
+        o.env["MARLGATE_E2E_RECORD"] = obstacle == Obstacle::locked_above ? "record" : record.string();
         const fs::path at = work;
         switch (obstacle) {
             case Obstacle::read_only_dir:
                 o.prepare = [at] { return become_unprivileged() && access(at.c_str(), W_OK) != 0; };
+                break;
+            case Obstacle::locked_above:
+                // In first, as a user who may pass; then as one who may not.
+                o.cwd.clear();
+                o.prepare = [at] { return chdir(at.c_str()) == 0 && become_unprivileged(); };
                 break;
             case Obstacle::file_size_limit:
                 o.prepare = [] {
@@ -263,7 +278,7 @@ void run_way_out(const WayOut& w) {
         if (w.script == kNoScript) {
             EXPECT_FALSE(fs::exists(script));
         } else {
-            EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), w.script);
+            EXPECT_EQ(scene.dir.read_file(fs::relative(script, scene.dir.path())), w.script);
         }
     }
 }
@@ -352,6 +367,16 @@ const WayOut kWays[] = {
      {prompt("Critical Error : No space left on device")},
      false,
      kNoScript},
+    {"TaskOneBelowADirectoryTheUserCannotPass",
+     Obstacle::locked_above,
+     From::menu,
+     "\x1bOB\r",
+     0,
+     false,
+     "exit 7",
+     {kExecuting, "CAD RUNNING"},
+     true,
+     "1\r\n"},
     {"CtrlC", Obstacle::none, From::menu, "\x03", 0, false, "signal 2", {prompt()}, false, kNoScript},
     {"Sigterm", Obstacle::none, From::menu, nullptr, SIGTERM, false, "signal 15", {prompt()}, false, kNoScript},
     {"Sighup", Obstacle::none, From::menu, nullptr, SIGHUP, false, "signal 1", {prompt()}, false, kNoScript},
@@ -463,6 +488,35 @@ TEST(WaysOut, AnEndAsTheStopIsRaisedIsTakenInstead) {
         EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << s.screen().picture();
         expect_terminal_as_before(s, modes);
         expect_lines(s.screen(), {prompt()});
+    }
+}
+
+// An end while the task script is committed to the disk (a slow disk, a
+// network file system): the program is held as it is about to commit, the
+// signal sent there.  The new file goes with the program; the older
+// "$$$.scr" stays as it was.
+TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Scene scene(Obstacle::none);
+        write_file(scene.work / "$$$.scr", "old\r\n");
+        PtySession s(scene.options(Obstacle::none));
+        const std::string modes = s.initial_modes();
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        {
+            SyscallWatch watch(s.program_pid());
+            if (!watch.error().empty()) GTEST_SKIP() << watch.error();
+            s.send("\x1bOB\r");
+            ASSERT_TRUE(watch.run_until_it_calls(SYS_fsync)) << "no commit";
+            s.signal(sig);
+        }
+        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << s.screen().picture();
+        expect_terminal_as_before(s, modes);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(scene.work)) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"$$$.scr", "HOUSE.DWG", "draw"}));
+        EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), "old\r\n");
     }
 }
 

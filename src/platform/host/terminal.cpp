@@ -39,14 +39,27 @@ struct TerminalState {
     volatile sig_atomic_t active = 0;  // the terminal is in the program's modes now
     volatile sig_atomic_t taken = 0;   // the program holds the terminal (entered, not given back)
     volatile sig_atomic_t redraw = 0;
+    void (*on_end)() = nullptr;
     bool handlers_installed = false;
     size_t typed_ahead = 0;  // bytes still to read that the terminal took in before the program's modes
 };
 
 TerminalState g_term;
 
-// Signals the terminal host handles, and which of them end the process.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// The signals whose default action ends the process: the handler puts the
+// terminal back, then lets each end it as it would have.  Not among them:
+// SIGKILL, which cannot be caught; SIGPIPE and SIGXFSZ, which a write gets
+// as a failure instead (a broken standard output, a file past its limit).
+// The real-time signals from SIGRTMIN on end the process too (32 and 33
+// below them are the C library's own).
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+
+void add_ending_signals(sigset_t& set) {
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+}
 
 std::string capability(const char* name, const char* fallback) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -68,8 +81,11 @@ termios raw_modes(const termios& from) {
     termios t = from;
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    // ISIG stays: Ctrl+C, Ctrl+\ and Ctrl+Z reach the program as signals.
+    // ISIG stays: Ctrl+C, Ctrl+\ and Ctrl+Z reach the program as signals;
+    // NOFLSH keeps them from throwing away what was written, the bytes that
+    // put the terminal back among it.
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_lflag |= NOFLSH;
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     t.c_cflag |= CS8;
     t.c_cc[VMIN] = 0;
@@ -100,7 +116,7 @@ void restore_now() {
 sigset_t handled_signals() {
     sigset_t all;
     sigemptyset(&all);
-    for (int s : kEndingSignals) sigaddset(&all, s);
+    add_ending_signals(all);
     sigaddset(&all, SIGTSTP);
     sigaddset(&all, SIGCONT);
     sigaddset(&all, SIGWINCH);
@@ -149,15 +165,30 @@ void restore_then_default(int sig) {
     sigemptyset(&let_through);
     sigaddset(&let_through, sig);
     if (sig == SIGTSTP) {
-        for (int s : kEndingSignals) sigaddset(&let_through, s);
+        add_ending_signals(let_through);
+    } else if (g_term.on_end != nullptr) {
+        g_term.on_end();
     }
     sigprocmask(SIG_UNBLOCK, &let_through, nullptr);
 }
+
+// A stopped process goes on only by SIGCONT, which waits here, held, for
+// on_redraw.  Without it the stop never happened: the kernel discards a
+// stop from the terminal for a process group that no shell watches (the
+// program started with exec, as a tmux pane's or an xterm's command), and
+// the program takes the terminal again at once, as if continued.
+bool continued() {
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
+void on_redraw(int sig);
 
 void on_suspend(int sig) {
     const int saved_errno = errno;
     restore_then_default(sig);
     install(SIGTSTP, on_suspend);
+    if (!continued()) on_redraw(SIGCONT);
     errno = saved_errno;
 }
 
@@ -177,19 +208,33 @@ void on_redraw(int sig) {
     errno = saved_errno;
 }
 
-void install_handlers() {
-    for (int s : kEndingSignals) {
-        // A signal ignored by whoever started us (nohup, a background job) stays ignored.
-        struct sigaction old {};
-        sigaction(s, nullptr, &old);
-        if (old.sa_handler != SIG_IGN) install(s, restore_then_default);
-    }
+// A signal ignored by whoever started us (nohup, a background job) stays ignored.
+void install_unless_ignored(int sig, void (*handler)(int)) {
     struct sigaction old {};
-    sigaction(SIGTSTP, nullptr, &old);
-    if (old.sa_handler != SIG_IGN) install(SIGTSTP, on_suspend);
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) install(sig, handler);
+}
+
+void install_handlers() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    add_ending_signals(ending);
+    for (int s = 1; s < NSIG; ++s) {
+        if (sigismember(&ending, s) == 1) install_unless_ignored(s, restore_then_default);
+    }
+    install_unless_ignored(SIGTSTP, on_suspend);
     install(SIGCONT, on_redraw);
     install(SIGWINCH, on_redraw);
     std::atexit([] { term_restore(); });
+}
+
+// Why terminfo could not be read, when the reason is the process's own and
+// not a missing entry: setupterm tells only "not found", so a descriptor
+// is asked for as it would have asked for one.
+int terminfo_error() {
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) return errno;
+    ::close(probe);
+    return 0;
 }
 
 void load_caps(int fd) {
@@ -197,6 +242,7 @@ void load_caps(int fd) {
     const char* term = std::getenv("TERM");
     int err = 0;
     const bool known = term != nullptr && setupterm(nullptr, fd, &err) == OK;
+    if (term != nullptr && !known) caps.terminfo_error = terminfo_error();
     std::string smcup = "\x1b[?1049h", rmcup = "\x1b[?1049l";
     std::string smkx = "\x1b=", rmkx = "\x1b>";
     std::string rmam = "\x1b[?7l", smam = "\x1b[?7h";
@@ -268,6 +314,8 @@ bool term_open(std::string& error) {
 }
 
 const TerminalCaps& term_caps() { return g_term.caps; }
+
+void term_on_fatal_signal(void (*cleanup)()) { g_term.on_end = cleanup; }
 
 void term_enter() {
     SignalsHeld held;

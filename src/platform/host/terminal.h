@@ -9,6 +9,7 @@
 
 struct TerminalCaps {
     bool places_cursor = false;  // terminfo knows the terminal and moves its cursor the ANSI way (cup)
+    int terminfo_error = 0;      // why terminfo could not be opened (EMFILE), 0 when it could
     int colours = -1;            // terminfo's colour count, -1 when it has none
     ColourDepth depth = ColourDepth::ansi8;
     bool mouse = false;          // mouse reports can be asked for
@@ -22,6 +23,10 @@ struct TerminalCaps {
 // reason in `error`, when there is no terminal to run on.
 bool term_open(std::string& error);
 const TerminalCaps& term_caps();
+
+// `cleanup` runs when a signal ends the program, once the terminal is put
+// back; it must be async-signal-safe.
+void term_on_fatal_signal(void (*cleanup)());
 
 // Raw mode (signals kept), the alternate screen, the application keypad,
 // mouse reports, no auto-wrap, the cursor hidden.  The first call also

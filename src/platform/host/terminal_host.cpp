@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/host/start_dir.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
+#include "platform/model/dos_files.h"
 #include "platform/model/host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
@@ -182,6 +184,11 @@ int terminal_host_main(void (*program)()) {
     const TerminalCaps& caps = term_caps();
     if (!caps.places_cursor) {
         const char* term = std::getenv("TERM");
+        if (caps.terminfo_error != 0) {
+            std::fprintf(stderr, "marlgate: the terminal's description (terminfo for TERM=%s) cannot be opened (%s)\n",
+                         printable(term != nullptr ? term : "").c_str(), std::strerror(caps.terminfo_error));
+            return 2;
+        }
         std::fprintf(stderr,
                      "marlgate: this terminal (TERM=%s) cannot place the cursor; run MarlGate in a full-screen "
                      "terminal\n",
@@ -193,6 +200,9 @@ int terminal_host_main(void (*program)()) {
     config.video_mode = colour_adapter_for(caps.colours) ? 3 : 7;
     config.ega_bios = false;
     config.mouse_driver = caps.mouse;
+    // A signal that ends the program while it makes the task script takes
+    // the new file with it.
+    term_on_fatal_signal(dos::files::remove_unfinished);
     static TerminalHost host(caps);
     // The terminal is taken over first: the machine's start-up (its memory,
     // the clock's time of day) comes after the first byte.

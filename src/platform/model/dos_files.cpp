@@ -2,10 +2,14 @@
 #include "platform/model/dos_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -13,11 +17,82 @@
 
 namespace dos::files {
 
+namespace {
+
+// The files create_new made and nothing has renamed or deleted yet, for
+// a signal handler to remove: by name when the working directory is still
+// theirs (its path may lead through a directory the user cannot pass),
+// else by the full path.  A slot is filled before it is marked live and
+// marked dead before it is given up: a handler may run at any moment.
+struct Unfinished {
+    const Handles* maker = nullptr;
+    char name[16] = {};
+    char path[PATH_MAX] = {};  // empty when it had none that fits
+    dev_t dir_dev = 0, dev = 0;
+    ino_t dir_ino = 0, ino = 0;
+    volatile sig_atomic_t live = 0;
+};
+
+Unfinished g_unfinished[kHandleCount];
+
+// A free slot, else the notes give way in turn: a program that leaves more
+// files unfinished than there are slots has forgotten them itself.
+Unfinished& free_unfinished() {
+    static size_t next = 0;
+    for (Unfinished& u : g_unfinished) {
+        if (u.maker == nullptr) return u;
+    }
+    Unfinished& u = g_unfinished[next];
+    next = (next + 1) % kHandleCount;
+    u.live = 0;
+    return u;
+}
+
+void forget(Unfinished& u) {
+    u.live = 0;
+    u.maker = nullptr;
+}
+
+// A file renamed or deleted is no longer one to remove.
+void forget_unfinished(const struct stat& gone) {
+    for (Unfinished& u : g_unfinished) {
+        if (u.maker != nullptr && u.dev == gone.st_dev && u.ino == gone.st_ino) forget(u);
+    }
+}
+
+// Notes the file `name` just made in the host directory `dir` ("." or a
+// path) as open `fd`.
+void note_unfinished(Unfinished& u, const Handles* maker, const std::string& dir, const std::string& name, int fd) {
+    struct stat file, in;
+    if (fstat(fd, &file) != 0 || stat(dir.c_str(), &in) != 0) return;
+    std::string full;
+    char cwd[PATH_MAX];
+    if (dir[0] == '/') {
+        full = dir + "/" + name;
+    } else if (getcwd(cwd, sizeof cwd) != nullptr) {
+        full = std::string(cwd) + "/" + dir + "/" + name;
+    }
+    if (full.size() >= sizeof u.path) full.clear();
+    u.maker = maker;
+    std::memcpy(u.name, name.c_str(), name.size() + 1);
+    std::memcpy(u.path, full.c_str(), full.size() + 1);
+    u.dir_dev = in.st_dev;
+    u.dir_ino = in.st_ino;
+    u.dev = file.st_dev;
+    u.ino = file.st_ino;
+    u.live = 1;
+}
+
+}  // namespace
+
 Handles::Handles() { fds_.fill(-1); }
 
 Handles::~Handles() {
     for (int fd : fds_) {
         if (fd >= 0) ::close(fd);
+    }
+    for (Unfinished& u : g_unfinished) {
+        if (u.maker == this) forget(u);
     }
 }
 
@@ -57,11 +132,10 @@ int Handles::create(const char* dos_name, uint16_t& handle) {
 }
 
 int Handles::create_new(const char* dos_dir, std::string& name, uint16_t& handle) {
-    std::string path;
+    std::string dir = ".";
     if (*dos_dir != '\0') {
-        int err = dos::paths::to_host(dos_dir, dos::paths::Last::folded, path);
+        int err = dos::paths::to_host(dos_dir, dos::paths::Last::folded, dir);
         if (err != 0) return err;
-        if (path.back() != '/') path += '/';
     }
     // Checked first: a file made without a handle to give would be left behind.
     if (!handle_free()) return EMFILE;
@@ -72,8 +146,11 @@ int Handles::create_new(const char* dos_dir, std::string& name, uint16_t& handle
         name = ".$$$";
         while (name.size() < 10) name += kChars[any(pick)];
         // O_EXCL: never a file that stood there before, nor a link's target.
-        int fd = ::open((path + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return take_handle(fd, handle);
+        int fd = ::open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            note_unfinished(free_unfinished(), this, dir, name, fd);
+            return take_handle(fd, handle);
+        }
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
@@ -129,14 +206,35 @@ int rename_file(const char* dos_from, const char* dos_to) {
     int err = dos::paths::to_host(dos_from, dos::paths::Last::folded, from);
     if (err == 0) err = dos::paths::to_host(dos_to, dos::paths::Last::exact, to);
     if (err != 0) return err;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    struct stat st;
+    const bool known = lstat(from.c_str(), &st) == 0;
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    if (known) forget_unfinished(st);
+    return 0;
 }
 
 int delete_file(const char* dos_name) {
     std::string path;
     int err = dos::paths::to_host(dos_name, dos::paths::Last::folded, path);
     if (err != 0) return err;
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    struct stat st;
+    const bool known = lstat(path.c_str(), &st) == 0;
+    if (::unlink(path.c_str()) != 0) return errno;
+    if (known) forget_unfinished(st);
+    return 0;
+}
+
+void remove_unfinished() {
+    struct stat here;
+    const bool known = stat(".", &here) == 0;
+    for (const Unfinished& u : g_unfinished) {
+        if (!u.live) continue;
+        if (known && here.st_dev == u.dir_dev && here.st_ino == u.dir_ino) {
+            unlink(u.name);
+        } else if (u.path[0] != '\0') {
+            unlink(u.path);
+        }
+    }
 }
 
 }  // namespace dos::files

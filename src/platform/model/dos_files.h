@@ -53,4 +53,9 @@ int rename_file(const char* dos_from, const char* dos_to);
 // Function 41h: removes the file; returns 0 or an errno.
 int delete_file(const char* dos_name);
 
+// Removes every file create_new made that has been neither renamed nor
+// deleted since: what the program leaves when a signal ends it in the
+// middle of making a file.  Async-signal-safe.
+void remove_unfinished();
+
 }  // namespace dos::files

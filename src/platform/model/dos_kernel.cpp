@@ -1,7 +1,9 @@
 // MS-DOS over the host file system: the INT 21h functions the program uses.
 #include "platform/model/dos_kernel.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +26,10 @@ struct DosKernel::State {
     dos::files::Handles handles;
     std::vector<uint8_t> drive_selects;
     dos::paths::StartDir start;
+
+    ~State() {
+        if (start.handle >= 0) ::close(start.handle);
+    }
 };
 
 namespace {
@@ -35,7 +41,9 @@ void on_file_size_limit(int) {}
 DosKernel::DosKernel(Machine& m) : m_(m), s_(std::make_unique<State>()) {
     // Without a start-up directory the view shows every directory by its
     // own path.
-    dos::paths::find_start(s_->start);
+    if (dos::paths::find_start(s_->start) == 0) {
+        s_->start.handle = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     // A write past the file-size limit must fail with EFBIG and be
     // reported, not end the process.  Caught rather than ignored: a caught
     // signal goes back to its default in the program started in our place,

@@ -161,6 +161,9 @@ int change_dir(const StartDir& start, const char* dos) {
     std::string host;
     int err = to_host(dos, Last::folded, host);
     if (err != 0) return err;
+    if (start.handle >= 0 && (host == start.shown || host == start.real)) {
+        return fchdir(start.handle) == 0 ? 0 : errno;
+    }
     // Checked before the change, so that a refused change leaves the
     // current directory where it was.
     char real[PATH_MAX];

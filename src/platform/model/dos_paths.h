@@ -42,6 +42,7 @@ Unfit fit_of(const std::string& host);
 struct StartDir {
     std::string real;
     std::string shown;
+    int handle = -1;  // the directory itself (O_PATH), when it was held at start
 };
 
 // Reads the working directory and $PWD.  Returns 0, or the errno when the
@@ -55,7 +56,10 @@ int find_start(StartDir& start);
 int current_dir(const StartDir& start, std::string& text);
 
 // Function 3Bh; a directory the view cannot show, a text too long among
-// them, is not found (ENOENT) and the current directory stays.
+// them, is not found (ENOENT) and the current directory stays.  The
+// start-up directory is gone back to by its handle, not by its path: the
+// path may lead through a directory the user cannot pass (the program was
+// started there by one who could).
 int change_dir(const StartDir& start, const char* dos);
 
 }  // namespace dos::paths

@@ -209,6 +209,8 @@ bool dos_delete(const char* name, uint16_t* error) {
     return r.cflag == 0 || failed(r.ax, error);
 }
 
+bool dos_nothing_found(uint16_t error) { return error == ENOENT; }
+
 const char* dos_error_text(uint16_t error) { return std::strerror(error); }
 
 uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }

@@ -8,6 +8,7 @@ enum : uint16_t {
     DOS_FILE_NOT_FOUND = 0x02,
     DOS_TOO_MANY_OPEN_FILES = 0x04,
     DOS_INVALID_HANDLE = 0x06,
+    DOS_NO_MORE_FILES = 0x12,
     // The run-time's own, above every number MS-DOS gives.
     DOS_DISK_FULL = 0xF0,
     DOS_ARGS_TOO_LONG,

@@ -253,6 +253,8 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     dos_exit(reg_lo(dos_call(0x4D00).ax));
 }
 
+bool dos_nothing_found(uint16_t error) { return error == DOS_FILE_NOT_FOUND || error == DOS_NO_MORE_FILES; }
+
 const char* dos_error_text(uint16_t error) { return dos_error_message(dos_critical_reason(error)); }
 
 uint8_t dos_current_drive() { return reg_lo(dos_call(0x1900).ax); }
