@@ -56,6 +56,9 @@ TerminfoEntry terminfo_load(int fd) {
         entry.style_format = capability("Ss", "");
         caps.cursor_styles = !entry.style_format.empty();
     }
+    // Mouse reports: 1000 presses and releases, 1003 every motion too (the
+    // pointer follows the mouse with no button down), 1006 in the SGR form,
+    // whose columns and rows have no upper limit; off in the reverse order.
     const std::string mouse_on = caps.mouse ? "\x1b[?1000h\x1b[?1003h\x1b[?1006h" : "";
     const std::string mouse_off = caps.mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1000l" : "";
     entry.enter = smcup + smkx + rmam + mouse_on + caps.hide_cursor;
