@@ -470,23 +470,3 @@ int esc_delay_ms(const char* escdelay) {
     if (*end != '\0' || v < 0 || v > 10000) return kDefaultEscDelayMs;
     return static_cast<int>(v);
 }
-
-void MouseSnapshot::apply(const MouseEvent& event) {
-    x = 8 * (event.col - 1);
-    y = 8 * (event.row - 1);
-    // The terminal counts left, middle, right; the driver's bits are left, right, middle.
-    static constexpr uint16_t kBit[3] = {1, 4, 2};
-    switch (event.action) {
-        case MouseEvent::Action::press:
-            if (event.button < 3) buttons = static_cast<uint16_t>(buttons | kBit[event.button]);
-            break;
-        case MouseEvent::Action::release:
-            if (event.button < 3) buttons = static_cast<uint16_t>(buttons & ~kBit[event.button]);
-            break;
-        case MouseEvent::Action::release_all:
-            buttons = 0;
-            break;
-        case MouseEvent::Action::motion:
-            break;
-    }
-}
