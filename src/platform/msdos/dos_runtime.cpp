@@ -19,10 +19,10 @@ struct DosFile {
 
 namespace {
 
-constexpr uint16_t MAX_WRITE = 0x7FFF;
-constexpr uint16_t ENV_SEGMENT = 0x2C;  // in the program segment prefix
+constexpr uint16_t kMaxWrite = 0x7FFF;
+constexpr uint16_t kEnvSegment = 0x2C;  // in the program segment prefix
 
-constexpr uint16_t ATTR_HIDDEN = 0x02;
+constexpr uint16_t kAttrHidden = 0x02;
 
 DosFile files[15];
 
@@ -78,13 +78,13 @@ bool far_starts_with(uint16_t seg, uint16_t off, const char* prefix) {
 // The value of PATH in the environment block (NAME=value texts, an empty
 // one after the last), copied into `out`; empty when there is none.
 void path_setting(char* out, uint16_t size) {
-    constexpr char PATH_IS[] = "PATH=";
+    constexpr char kPathIs[] = "PATH=";
     out[0] = '\0';
-    const uint16_t env = peekw(own_segment(), ENV_SEGMENT);
+    const uint16_t env = peekw(own_segment(), kEnvSegment);
     if (env == 0) return;
     for (uint16_t off = 0; peekb(env, off) != 0 && off < 0x7FFF;) {
-        if (far_starts_with(env, off, PATH_IS)) {
-            off = static_cast<uint16_t>(off + sizeof PATH_IS - 1);
+        if (far_starts_with(env, off, kPathIs)) {
+            off = static_cast<uint16_t>(off + sizeof kPathIs - 1);
             uint16_t n = 0;
             while (n + 1 < size && peekb(env, off) != 0) out[n++] = static_cast<char>(peekb(env, off++));
             out[n] = '\0';
@@ -124,7 +124,7 @@ bool find_program(const char* program, char* found, uint16_t size) {
 }  // namespace
 
 int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
-    if (count > MAX_WRITE) count = MAX_WRITE;
+    if (count > kMaxWrite) count = kMaxWrite;
     uint16_t reason = 0;
     const uint16_t done = write_all(handle, static_cast<const uint8_t*>(bytes), count, reason);
     if (done < count) {
@@ -136,7 +136,7 @@ int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* 
 
 void dos_puts(uint16_t handle, const char* text) {
     const size_t n = std::strlen(text);
-    dos_write(handle, text, static_cast<uint16_t>(n < MAX_WRITE ? n : MAX_WRITE));
+    dos_write(handle, text, static_cast<uint16_t>(n < kMaxWrite ? n : kMaxWrite));
 }
 
 void dos_printf(uint16_t handle, const char* format, ...) {
@@ -156,7 +156,7 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
         reason = DOS_NAME_TOO_LONG;
     } else if (slot != nullptr) {
         // MS-DOS adds the name it picks to the text, in place.
-        const Regs r = dos_call(0x5A00, 0, ATTR_HIDDEN, near(path));
+        const Regs r = dos_call(0x5A00, 0, kAttrHidden, near(path));
         if (r.cflag == 0) {
             *slot = DosFile{r.ax, true};
             return slot;
@@ -203,7 +203,7 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     int86(0x21, r, r);
     if (r.cflag != 0) return failed(r.ax, error);
     const Regs attributes = dos_call(0x4300, 0, 0, near(to));
-    if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~ATTR_HIDDEN), near(to));
+    if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~kAttrHidden), near(to));
     return true;
 }
 
