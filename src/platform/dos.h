@@ -1,8 +1,15 @@
 // MS-DOS services as the program calls them: thin wrappers over INT 21h, plus
 // the small run-time the program's language gave it (formatted print, text
 // file streams, program exit).  Texts passed in and out are plain zero-ended
-// strings in the program's own memory; the wrappers copy them through a
-// transfer buffer in conventional memory for the call.
+// strings in the program's own memory; on the emulated PC the wrappers copy
+// them through a transfer buffer in conventional memory for the call, on
+// MS-DOS itself they pass them where they are.
+//
+// The error numbers the calls give back are the host's errno values on the
+// emulated PC (ENOENT, EACCES) and MS-DOS's own codes on MS-DOS (02h file
+// not found, 05h access denied), with a few the run-time adds there for
+// failures MS-DOS has no code for (a name too long, a disk full).  The
+// program reads them only through dos_nothing_found and dos_error_text.
 #pragma once
 
 #include <cstdarg>
@@ -80,8 +87,9 @@ uint16_t dos_exec(const char* program, const char* const* args);
 // that nothing matches, as against a directory that could not be read.
 bool dos_nothing_found(uint16_t error);
 
-// The system's text for an error number (the host's errno: "No such file or
-// directory", "Permission denied").
+// The text for an error number: the host's own for its errno ("No such file
+// or directory", "Permission denied"), and on MS-DOS the same wording for
+// the same failure, so both builds say the same.
 const char* dos_error_text(uint16_t error);
 
 uint8_t dos_current_drive();              // function 19h
