@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/common/command_tail.h"
+#include "platform/common/dos_streams.h"
 #include "platform/common/format_sink.h"
 #include "platform/common/handle_sink.h"
 #include "platform/dos.h"
@@ -12,32 +13,11 @@
 #include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
-struct DosFile {
-    uint16_t handle;
-    bool open;
-};
-
 namespace {
 
-constexpr uint16_t kMaxWrite = 0x7FFF;
 constexpr uint16_t kEnvSegment = 0x2C;  // in the program segment prefix
 
 constexpr uint16_t kAttrHidden = 0x02;
-
-DosFile files[15];
-
-DosFile* free_slot() {
-    for (DosFile& f : files) {
-        if (!f.open) return &f;
-    }
-    return nullptr;
-}
-
-// A failed call: its error number into *error (when given); false.
-bool failed(uint16_t reason, uint16_t* error) {
-    if (error != nullptr) *error = reason;
-    return false;
-}
 
 // Function 40h until every byte is out; returns the count written, the
 // reason in `error` when short.
@@ -124,7 +104,7 @@ bool find_program(const char* program, char* found, uint16_t size) {
 }  // namespace
 
 int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
-    if (count > kMaxWrite) count = kMaxWrite;
+    if (count > kDosMaxWrite) count = kDosMaxWrite;
     uint16_t reason = 0;
     const uint16_t done = write_all(handle, static_cast<const uint8_t*>(bytes), count, reason);
     if (done < count) {
@@ -134,22 +114,21 @@ int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* 
     return static_cast<int16_t>(done);
 }
 
-void dos_puts(uint16_t handle, const char* text) {
-    const size_t n = std::strlen(text);
-    dos_write(handle, text, static_cast<uint16_t>(n < kMaxWrite ? n : kMaxWrite));
+uint16_t dos_not_open_error() { return DOS_INVALID_HANDLE; }
+
+uint16_t dos_close_handle(uint16_t handle) {
+    const Regs r = dos_call(0x3E00, handle);
+    return r.cflag == 0 ? 0 : r.ax;
 }
 
-void dos_printf(uint16_t handle, const char* format, ...) {
-    SmallSink sink(write_all, handle, false);
-    va_list args;
-    va_start(args, format);
+bool dos_emit(uint16_t handle, bool text_mode, uint16_t* error, const char* format, va_list args) {
+    SmallSink sink(write_all, handle, text_mode);
     fmt_emit(sink, format, args);
-    va_end(args);
-    sink.finish(nullptr);
+    return sink.finish(error);
 }
 
 DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
-    DosFile* slot = free_slot();
+    DosFile* slot = dos_free_stream();
     const size_t length = strnlen(path, size);
     uint16_t reason = DOS_TOO_MANY_OPEN_FILES;
     if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > DOS_PATH_MAX)) {
@@ -163,34 +142,8 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
         }
         reason = r.ax;
     }
-    failed(reason, error);
+    dos_failed(reason, error);
     return nullptr;
-}
-
-bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
-    if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
-    SmallSink sink(write_all, file->handle, true);
-    va_list args;
-    va_start(args, format);
-    fmt_emit(sink, format, args);
-    va_end(args);
-    return sink.finish(error);
-}
-
-bool dos_close(DosFile* file, uint16_t* error) {
-    if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
-    file->open = false;
-    const Regs r = dos_call(0x3E00, file->handle);
-    return r.cflag == 0 || failed(r.ax, error);
-}
-
-void dos_close_all() {
-    for (DosFile& f : files) {
-        if (f.open) {
-            dos_call(0x3E00, f.handle);
-            f.open = false;
-        }
-    }
 }
 
 // MS-DOS refuses a new name that is in use and has no links to write
@@ -201,7 +154,7 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     Regs r = own_regs(0x5600, 0, 0, near(from));
     r.di = near(to);
     int86(0x21, r, r);
-    if (r.cflag != 0) return failed(r.ax, error);
+    if (r.cflag != 0) return dos_failed(r.ax, error);
     const Regs attributes = dos_call(0x4300, 0, 0, near(to));
     if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~kAttrHidden), near(to));
     return true;
@@ -209,7 +162,7 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
 
 bool dos_delete(const char* name, uint16_t* error) {
     const Regs r = dos_call(0x4100, 0, 0, near(name));
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }
 
 void dos_exit(uint8_t code) {
@@ -282,7 +235,7 @@ bool dos_current_dir(char* buffer, uint16_t size) {
 }
 
 bool dos_change_dir(const char* path, uint16_t* error) {
-    if (std::strlen(path) > DOS_PATH_MAX) return failed(DOS_NAME_TOO_LONG, error);
+    if (std::strlen(path) > DOS_PATH_MAX) return dos_failed(DOS_NAME_TOO_LONG, error);
     const Regs r = dos_call(0x3B00, 0, 0, near(path));
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }
