@@ -192,6 +192,76 @@ TEST(InputDecoder, ApplicationKeypad) {
     });
 }
 
+// CSI code ; modifiers u, as a terminal speaking the progressive keyboard
+// protocol sends the keys once its flag 1 is pushed.
+TEST(InputDecoder, ProgressiveKeyboardForms) {
+    expect_keys({
+        {"\x1b[27u", keys::esc},
+        {"\x1b[27;1u", keys::esc},
+        {"\x1b[27;3u", keys::esc},
+        {"\x1b[13u", keys::enter},
+        {"\x1b[9u", keys::tab},
+        {"\x1b[9;2u", 0x00, 0x0F},
+        {"\x1b[127u", keys::backspace},
+        {"\x1b[97u", 'a', 0x1E},
+        {"\x1b[97;2u", 'A', 0x1E},
+        {"\x1b[99;5u", 0x03, 0x2E},
+        {"\x1b[122;5u", 0x1A, 0x2C},
+        {"\x1b[92;5u", 0x1C, 0x2B},
+        {"\x1b[120;3u", 0x00, 0x2D},
+        {"\x1b[49;3u", 0x00, 0x78},
+        {"\x1b[233u", 0x82, 0x00},
+        {"\x1b[57399u", '0', 0x52},
+        {"\x1b[57408u", '9', 0x49},
+        {"\x1b[57414u", keys::enter},
+        {"\x1b[57413u", '+', 0x4E},
+        {"\x1b[57417u", keys::left},
+        {"\x1b[57420u", keys::down},
+        {"\x1b[57426u", keys::del},
+        {"\x1b[57420;5u", 0x00, 0x91},
+        {"\x1b[57427u", 0x00, 0x4C},
+        // The legacy forms flag 1 keeps.
+        {"\x1b[A", keys::up},
+        {"\x1b[1;5B", 0x00, 0x91},
+        {"\x1b[P", keys::f1},
+        {"\x1b[13~", keys::f3},
+        {"\x1b[24;2~", 0x00, 0x88},
+        {"\x1b[3~", keys::del},
+    });
+    // Codes that are no key the PC had, or no code at all, are swallowed.
+    for (const char* none : {"\x1b[u", "\x1b[57376u", "\x1b[57441u", "\x1b[8364u", "\x1b[35;5u"}) {
+        const Decoded d = decode_all(none, true);
+        EXPECT_TRUE(d.events.empty()) << none;
+        EXPECT_EQ(d.left, 0u) << none;
+    }
+}
+
+// The terminal's answers to the program's questions come out as replies,
+// never as keys.
+TEST(InputDecoder, TerminalAnswersAreReplies) {
+    using What = TerminalReply::What;
+    const struct {
+        const char* bytes;
+        TerminalReply reply;
+    } cases[] = {
+        {"\x1b[?0u", {What::keyboard_flags}},        {"\x1b[?31u", {What::keyboard_flags}},
+        {"\x1b[?62;22c", {What::device_attributes}}, {"\x1b[?1;2c", {What::device_attributes}},
+        {"\x1b[?2026;2$y", {What::mode, 2026, 2}},   {"\x1b[?2026;0$y", {What::mode, 2026, 0}},
+    };
+    for_each_case(
+        cases, [](const auto& c) { return std::string(c.bytes); },
+        [](const auto& c) {
+            const Decoded d = decode_all(c.bytes, true);
+            ASSERT_EQ(d.events.size(), 1u);
+            EXPECT_EQ(d.events[0].kind, InputEvent::Kind::reply);
+            EXPECT_EQ(d.events[0].reply, c.reply);
+            // Cut anywhere, an answer waits for its rest.
+            for (size_t cut = 1; cut < std::string(c.bytes).size(); ++cut) {
+                EXPECT_EQ(decode_all(std::string(c.bytes, cut), false).last, DecodeStatus::incomplete) << cut;
+            }
+        });
+}
+
 TEST(InputDecoder, CodePageCharactersFromUtf8) {
     expect_keys({{"\xc3\xa9", 0x82, 0}, {"\xc2\xa3", 0x9C, 0}, {"\xe2\x96\x88", 0xDB, 0}});
     const Decoded euro = decode_all("\xe2\x82\xac", true);

@@ -146,7 +146,11 @@ std::string marlgate_binary() {
     return MARLGATE_BINARY;
 }
 
-PtySession::PtySession(const SessionOptions& options) : screen_(options.rows, options.cols) {
+PtySession::PtySession(const SessionOptions& options)
+    : screen_(options.rows, options.cols),
+      own_answers_(options.own_answers),
+      answers_(options.answers),
+      answered_to_(options.answers.size(), 0) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(options.rows);
     ws.ws_col = static_cast<unsigned short>(options.cols);
@@ -285,10 +289,11 @@ bool PtySession::pump(int timeout_ms) {
             output_.append(buf, static_cast<size_t>(n));
             screen_.feed(std::string_view(buf, static_cast<size_t>(n)));
             const std::string answer = screen_.take_output();
-            if (!answer.empty()) write_all(master_, answer);
+            if (!answer.empty() && own_answers_) write_all(master_, answer);
             got = true;
         }
     }
+    answer_queries();
     if (!exited_) {
         int status = 0;
         if (waitpid(shell_pid_, &status, WNOHANG) == shell_pid_) {
@@ -297,6 +302,22 @@ bool PtySession::pump(int timeout_ms) {
         }
     }
     return got;
+}
+
+// The next piece of a reply goes once the program has read all before it,
+// so that each comes to the program in a read of its own.
+void PtySession::answer_queries() {
+    for (size_t i = 0; i < answers_.size(); ++i) {
+        const size_t at = output_.find(answers_[i].query, answered_to_[i]);
+        if (at == std::string::npos) continue;
+        answered_to_[i] = at + answers_[i].query.size();
+        replying_.insert(replying_.end(), answers_[i].reply.begin(), answers_[i].reply.end());
+    }
+    int unread = 0;
+    if (!replying_.empty() && ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0) {
+        write_all(master_, replying_.front());
+        replying_.erase(replying_.begin());
+    }
 }
 
 bool PtySession::wait_for(const std::function<bool(const VtermScreen&)>& settled, std::chrono::milliseconds deadline) {

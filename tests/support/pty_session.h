@@ -16,6 +16,14 @@
 
 #include "support/vterm_screen.h"
 
+// How the terminal answers one of the program's questions: when `query`
+// appears in what the program writes, `reply` goes back, each piece in a
+// write of its own once the program has read the one before.
+struct TerminalAnswer {
+    std::string query;
+    std::vector<std::string> reply;
+};
+
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
@@ -40,6 +48,11 @@ struct SessionOptions {
     // marlgate`, a tmux pane's or an xterm's command): its process group is
     // orphaned, and the kernel throws away a stop from the terminal.
     bool leads_session = false;
+    // The emulator's own answers (its device attributes, its mode reports)
+    // go back to the program; off for a terminal that answers as `answers`
+    // alone say.
+    bool own_answers = true;
+    std::vector<TerminalAnswer> answers;
 };
 
 class PtySession {
@@ -96,6 +109,7 @@ public:
 
 private:
     void type_ahead(const std::string& keys);
+    void answer_queries();
     bool pump(int timeout_ms);
     bool wait_signal(int sig, bool (*wanted)(bool blocked, bool pending), std::chrono::milliseconds deadline);
 
@@ -108,6 +122,10 @@ private:
     bool exited_ = false;
     std::string output_;
     std::string initial_modes_;
+    bool own_answers_ = true;
+    std::vector<TerminalAnswer> answers_;
+    std::vector<size_t> answered_to_;    // where in the output each answer's query is looked for next
+    std::vector<std::string> replying_;  // pieces of replies still to write, in order
 };
 
 // The program to run; set by the build.

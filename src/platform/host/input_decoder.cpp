@@ -1,6 +1,7 @@
 #include "platform/host/input_decoder.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/bios.h"
 #include "platform/host/cp437.h"
@@ -308,6 +309,94 @@ DecodeStatus x10_mouse(InputBytes& in, size_t start, bool timed_out, InputEvent&
     return mouse_event(event, MouseEvent::Action::press, button, col, row);
 }
 
+DecodeStatus reply_event(InputEvent& event, TerminalReply::What what, int mode = 0, int state = 0) {
+    event.kind = InputEvent::Kind::reply;
+    event.reply = TerminalReply{what, mode, state};
+    return DecodeStatus::event;
+}
+
+// The terminal's answers to the program's questions, all of them CSI ? ...
+DecodeStatus terminal_reply(InputEvent& event, const SequenceScan& p, int final) {
+    if (final == 'u' && !p.intermediate) return reply_event(event, TerminalReply::What::keyboard_flags);
+    if (final == 'c' && !p.intermediate) return reply_event(event, TerminalReply::What::device_attributes);
+    if (final == 'y' && p.intermediate && p.count >= 2) {
+        return reply_event(event, TerminalReply::What::mode, p.value[0], p.value[1]);
+    }
+    return DecodeStatus::swallowed;
+}
+
+// Ctrl with a typewriter key: the control code it has always given.
+DecodeStatus control_key(InputEvent& event, int code) {
+    if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')) return plain_byte(event, code & 0x1F);
+    switch (code) {
+        case '@':
+        case '2':
+        case ' ':
+            return plain_byte(event, 0x00);
+        case '\\':
+            return plain_byte(event, 0x1C);
+        case ']':
+            return plain_byte(event, 0x1D);
+        case '^':
+        case '6':
+            return plain_byte(event, 0x1E);
+        case '-':
+        case '_':
+            return plain_byte(event, 0x1F);
+        default:
+            return DecodeStatus::swallowed;
+    }
+}
+
+bool keypad_final(InputEvent& event, int final);
+
+// The keypad's own codes in the progressive keyboard protocol, from
+// 57399 on: the digits, the operators and Enter as the application keypad
+// sends them, then its cursor and editing keys.
+DecodeStatus keypad_code(InputEvent& event, int code, int modifier) {
+    static constexpr char kFinals[] = "pqrstuvwxynojmkMXl";  // KP_0 .. KP_SEPARATOR
+    static constexpr Special kKeys[] = {kLeft, kRight, kUp,  kDown, kPgUp,  kPgDn,
+                                        kHome, kEnd,   kIns, kDel,  kCentre};  // KP_LEFT .. KP_BEGIN
+    const int i = code - 57399;
+    constexpr int kDigitsAndOperators = sizeof kFinals - 1;
+    if (i < kDigitsAndOperators) return keypad_final(event, kFinals[i]) ? DecodeStatus::event : DecodeStatus::swallowed;
+    if (i - kDigitsAndOperators < static_cast<int>(std::size(kKeys))) {
+        return special_event(event, kKeys[i - kDigitsAndOperators], modifier);
+    }
+    return DecodeStatus::swallowed;
+}
+
+// CSI code ; modifiers u, the progressive keyboard protocol's form of a key:
+// `code` is the key's Unicode code point, or one of the protocol's own.
+DecodeStatus csi_u_key(InputEvent& event, int code, int modifier) {
+    const int bits = modifier > 1 ? modifier - 1 : 0;
+    switch (code) {
+        case 27:
+            return key_event(event, 0x1B, SCAN_ESC);
+        case 13:
+            return key_event(event, 0x0D, SCAN_ENTER);
+        case 9:
+            return (bits & kShift) ? special_event(event, kShiftTab, 1) : key_event(event, 0x09, SCAN_TAB);
+        case 8:
+        case 127:
+            return key_event(event, 0x08, SCAN_BACKSPACE);
+        default:
+            break;
+    }
+    if (code >= 57399) return keypad_code(event, code, modifier);
+    if (code >= 0x20 && code < 0x7F) {
+        if (bits & (kAlt | kMeta)) return alt_key(event, code) ? DecodeStatus::event : DecodeStatus::swallowed;
+        if (bits & kCtrl) return control_key(event, code);
+        const bool upper = (bits & kShift) && code >= 'a' && code <= 'z';
+        return plain_byte(event, upper ? code - 0x20 : code);
+    }
+    if (code >= 0x80 && code < 0x110000) {
+        const int byte = cp437_from_unicode(static_cast<char32_t>(code));
+        if (byte >= 0) return key_event(event, static_cast<uint8_t>(byte), 0x00);
+    }
+    return DecodeStatus::swallowed;
+}
+
 DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& p) {
     const int first = in.get();
     if (first < 0) return cut_short(in, start, timed_out);
@@ -325,9 +414,11 @@ DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent
     DecodeStatus status = DecodeStatus::swallowed;
     if (!read_sequence(in, start, timed_out, p, final, status)) return status;
     if (first == '<' && (final == 'M' || final == 'm')) return sgr_mouse(event, p, final);
+    if (first == '?') return terminal_reply(event, p, final);
     if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
 
     const int modifier = p.at(1, 1);
+    if (final == 'u') return p.count > 0 ? csi_u_key(event, p.value[0], modifier) : DecodeStatus::swallowed;
     if (cursor_final(event, final, modifier, status)) return status;
     if (rxvt_cursor(event, final, kShift + 1, status)) return status;
     switch (final) {

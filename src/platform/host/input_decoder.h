@@ -38,11 +38,25 @@ struct MouseEvent {
     bool operator==(const MouseEvent&) const = default;
 };
 
+// An answer of the terminal to a question the program asked: never a key.
+struct TerminalReply {
+    enum class What : uint8_t {
+        keyboard_flags,     // CSI ? flags u: the progressive keyboard protocol is known
+        device_attributes,  // CSI ? ... c: the primary device attributes, the last answer
+        mode,               // CSI ? mode ; state $ y: a DEC private mode's state
+    };
+    What what;
+    int mode = 0;
+    int state = 0;  // 1 set, 2 reset, 0 unknown to the terminal
+    bool operator==(const TerminalReply&) const = default;
+};
+
 struct InputEvent {
-    enum class Kind : uint8_t { key, mouse };
+    enum class Kind : uint8_t { key, mouse, reply };
     Kind kind;
     KeyCode key;
     MouseEvent mouse;
+    TerminalReply reply;
 };
 
 enum class DecodeStatus : uint8_t {

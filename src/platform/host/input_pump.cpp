@@ -55,6 +55,18 @@ void InputPump::place(bool held, int origin_row, int origin_col) {
     origin_col_ = origin_col;
 }
 
+void InputPump::abilities_asked(uint64_t now) {
+    probe_.asked(now);
+    pending_.hold_cut_sequences_until(probe_.deadline_ns());
+}
+
+void InputPump::take_reply(const TerminalReply& reply, uint64_t now) {
+    if (!probe_.take(reply, now)) return;
+    pending_.hold_cut_sequences_until(0);
+    if (probe_.keyboard_protocol()) term_use_keyboard_protocol();
+    if (probe_.whole_frames()) term_use_whole_frames();
+}
+
 bool InputPump::take_delivered() {
     const bool was = delivered_;
     delivered_ = false;
@@ -123,7 +135,11 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
     stalled_ = false;
     InputEvent ev{};
     while (pending_.next(now, ev)) {
-        if (ev.kind == InputEvent::Kind::key) {
+        if (ev.kind == InputEvent::Kind::reply) {
+            take_reply(ev.reply, now);
+        } else if (ev.kind == InputEvent::Kind::key && probe_.keyboard_protocol() && term_signal_key(ev.key.ch)) {
+            // Ctrl+C and the like, which the terminal no longer turns into signals itself.
+        } else if (ev.kind == InputEvent::Kind::key) {
             if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) {
                 stalled_ = true;
                 pending_.keep();

@@ -8,6 +8,7 @@
 
 #include "platform/host/input_decoder.h"
 #include "platform/host/pending_input.h"
+#include "platform/host/terminal_probe.h"
 #include "platform/model/host.h"
 
 class Machine;
@@ -29,6 +30,10 @@ public:
     // Where the screen stands on the terminal, and whether the terminal is
     // too small for it (its input then waits).
     void place(bool held, int origin_row, int origin_col);
+
+    // The terminal was asked what it can do at `now`; its answers are
+    // taken from the input as they come, and never handed over.
+    void abilities_asked(uint64_t now);
 
     // The terminal has not been read for a while (from the program's busy
     // loops it is read at most this often).
@@ -52,12 +57,14 @@ private:
     // Bytes are read only while the machine can take them: the rest waits
     // in the kernel, so a long paste costs no memory.
     bool wants_bytes() const;
+    void take_reply(const TerminalReply& reply, uint64_t now);
 
     bool held_ = false;
     int origin_row_ = 0;
     int origin_col_ = 0;
     uint64_t last_read_ns_ = 0;
     PendingInput pending_;
+    TerminalProbe probe_;
     bool stalled_ = false;  // the bytes pending hold input the machine cannot take yet
     bool delivered_ = false;
     MouseSnapshot mouse_;

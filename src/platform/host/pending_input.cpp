@@ -14,7 +14,7 @@ void PendingInput::arrived(size_t before, uint64_t now) {
 
 bool PendingInput::next(uint64_t now, InputEvent& event) {
     // A sequence cut short where reading stopped may go on in the terminal.
-    const bool timed_out = !more_in_terminal_ && now - last_rx_ns_ >= esc_delay_ns_;
+    const bool timed_out = !more_in_terminal_ && now - last_rx_ns_ >= esc_delay_ns_ && now >= hold_until_ns_;
     for (;;) {
         InputBytes in{reinterpret_cast<const uint8_t*>(bytes_.data()) + front_, bytes_.size() - front_};
         if (tail_.active()) {
@@ -48,5 +48,5 @@ bool PendingInput::next(uint64_t now, InputEvent& event) {
 }
 
 uint64_t PendingInput::wait_cap(uint64_t now, uint64_t cap) const {
-    return awaiting_more_ ? remaining(last_rx_ns_ + esc_delay_ns_, now, cap) : cap;
+    return awaiting_more_ ? remaining(std::max(last_rx_ns_ + esc_delay_ns_, hold_until_ns_), now, cap) : cap;
 }

@@ -42,6 +42,11 @@ public:
     // behind it meanwhile.
     void keep() { more_in_terminal_ = true; }
 
+    // Until `ns` a sequence cut short waits for its rest however long the
+    // bytes pause: the terminal's answers are due, and none may be taken
+    // for keys.  0 lets the Esc delay alone decide again.
+    void hold_cut_sequences_until(uint64_t ns) { hold_until_ns_ = ns; }
+
     // The longest a wait may last from `now`, at most `cap`, for the Esc
     // delay to end on time.
     uint64_t wait_cap(uint64_t now, uint64_t cap) const;
@@ -55,6 +60,7 @@ private:
     size_t front_ = 0;  // the bytes before it are taken
     size_t event_size_ = 0;
     uint64_t last_rx_ns_ = 0;
+    uint64_t hold_until_ns_ = 0;
     bool awaiting_more_ = false;     // the bytes pending may be the start of a sequence, or a sequence's rest is due
     bool more_in_terminal_ = false;  // the terminal may hold more: reading stopped at the limit or behind a kept event
     SequenceTail tail_;

@@ -157,6 +157,9 @@ void Refresher::send(Machine& m, const uint8_t* page, uint64_t now) {
         bell_ = false;
     }
     if (out.empty()) return;
+    // Where the terminal can, it shows the refresh whole: no explode frame
+    // or highlight move half drawn.
+    if (term_whole_frames()) out = "\x1b[?2026h" + out + "\x1b[?2026l";
     last_refresh_ns_ = now;
     drawing_ = false;
     if (!term_write(out)) term_hang_up();

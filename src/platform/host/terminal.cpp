@@ -38,11 +38,22 @@ struct TerminalState {
     volatile sig_atomic_t active = 0;  // the terminal is in the program's modes now
     volatile sig_atomic_t taken = 0;   // the program holds the terminal (entered, not given back)
     volatile sig_atomic_t redraw = 0;
+    volatile sig_atomic_t keyboard_pushed = 0;  // the keyboard protocol's flag 1 is pushed with the modes
+    volatile sig_atomic_t whole_frames = 0;     // refreshes go out between the marks of mode 2026
     bool handlers_installed = false;
+    bool asked = false;      // what the terminal can do has been asked
     size_t typed_ahead = 0;  // bytes still to read that the terminal took in before the program's modes
 };
 
 TerminalState g_term;
+
+// The questions asked once, on the way in: the keyboard protocol's flags,
+// mode 2026, and the primary device attributes, which every terminal
+// answers, last.
+constexpr char kAskAbilities[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+constexpr char kPushKeyboard[] = "\x1b[>1u";  // flag 1: Esc and the modified keys as sequences of their own
+constexpr char kPopKeyboard[] = "\x1b[<u";
+constexpr char kFrameEnd[] = "\x1b[?2026l";
 
 void set_sequence(Sequence& seq, const std::string& s) {
     seq.size = s.size() < sizeof seq.bytes ? s.size() : sizeof seq.bytes;
@@ -75,11 +86,15 @@ void enter_now() {
     const termios raw = raw_modes(g_term.saved);
     tcsetattr(g_term.fd, TCSADRAIN, &raw);
     write_fully(g_term.fd, g_term.enter.bytes, g_term.enter.size);
+    if (g_term.keyboard_pushed) write_fully(g_term.fd, kPushKeyboard, sizeof kPushKeyboard - 1);
     g_term.active = 1;
 }
 
 void restore_now() {
     if (!g_term.active) return;
+    // A refresh cut off by a signal would leave the terminal waiting for its end.
+    if (g_term.whole_frames) write_fully(g_term.fd, kFrameEnd, sizeof kFrameEnd - 1);
+    if (g_term.keyboard_pushed) write_fully(g_term.fd, kPopKeyboard, sizeof kPopKeyboard - 1);
     write_fully(g_term.fd, g_term.leave.bytes, g_term.leave.size);
     if (g_term.style_used) write_fully(g_term.fd, g_term.style_reset.bytes, g_term.style_reset.size);
     write_fully(g_term.fd, g_term.leave_rest.bytes, g_term.leave_rest.size);
@@ -166,6 +181,8 @@ void term_enter() {
     g_term.taken = 1;
     if (g_term.active) return;
     enter_now();
+    if (!g_term.asked) write_fully(g_term.fd, kAskAbilities, sizeof kAskAbilities - 1);
+    g_term.asked = true;
     // Keys typed while the program was starting were taken in by the
     // terminal in the modes it was found in, where Enter comes as a line
     // feed: those line feeds are read as the Enter that made them.
@@ -174,6 +191,26 @@ void term_enter() {
     if (enter_made_lf && ioctl(g_term.fd, FIONREAD, &queued) == 0 && queued > 0) {
         g_term.typed_ahead = static_cast<size_t>(queued);
     }
+}
+
+void term_use_keyboard_protocol() {
+    SignalsHeld held;
+    if (g_term.keyboard_pushed) return;
+    g_term.keyboard_pushed = 1;
+    if (g_term.active) write_fully(g_term.fd, kPushKeyboard, sizeof kPushKeyboard - 1);
+}
+
+void term_use_whole_frames() { g_term.whole_frames = 1; }
+bool term_whole_frames() { return g_term.whole_frames != 0; }
+
+bool term_signal_key(uint8_t ch) {
+    if ((g_term.saved.c_lflag & ISIG) == 0 || ch == _POSIX_VDISABLE) return false;
+    const cc_t* cc = g_term.saved.c_cc;
+    const int sig = ch == cc[VINTR] ? SIGINT : ch == cc[VQUIT] ? SIGQUIT : ch == cc[VSUSP] ? SIGTSTP : 0;
+    if (sig == 0) return false;
+    // As the terminal would: to the foreground process group.
+    kill(0, sig);
+    return true;
 }
 
 void term_restore() {

@@ -3,6 +3,7 @@
 // entry, and the one routine that puts it back on every way out.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/host/terminal_caps.h"
@@ -20,6 +21,23 @@ void term_on_fatal_signal(void (*cleanup)());
 // mouse reports, no auto-wrap, the cursor hidden.  The first call also
 // installs the signal handlers and the exit hook.
 void term_enter();
+// The first call also asks the terminal what it can do beyond its terminfo
+// entry: the progressive keyboard protocol, DEC private mode 2026, and the
+// primary device attributes last, which every terminal answers.  The input
+// pump reads the answers as they come.
+
+// The terminal answered that it speaks the progressive keyboard protocol:
+// its flag 1 is pushed now and whenever the modes are taken again, and
+// popped wherever they are put back, so Esc comes as a sequence of its own.
+void term_use_keyboard_protocol();
+// The terminal reported mode 2026: each refresh is drawn whole.
+void term_use_whole_frames();
+bool term_whole_frames();
+// With the keyboard protocol Ctrl+C, Ctrl+\ and Ctrl+Z come as keys, not as
+// the bytes the terminal turns into signals: the key `ch` raises the signal
+// the terminal's modes give it, if any.  True when it did.
+bool term_signal_key(uint8_t ch);
+
 // Puts the terminal back exactly as it was found: mouse reports and keypad
 // off, cursor visible in the terminal's own style, alternate screen left,
 // the saved modes.  Safe to call twice, and from a signal handler.

@@ -50,6 +50,7 @@ public:
 
     void start() {
         term_enter();
+        pump_.abilities_asked(monotonic_ns());
         resized();
         refresher_.owe_nothing(monotonic_ns());
     }
