@@ -68,13 +68,13 @@ test-sanitize: test-deps
 
 # The same program sources, compiled for a 386 or later in real mode.
 dos:
-	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD)
+	@$(MAKE) -j $(JOBS) -f src/platform/msdos/msdos.mk OUT=$(DOS_BUILD)
 
 # MarlGate from drive D: (the DOS build), run in C:: a fresh copy of the
 # sample drawings with the tests' stand-in ACAD.EXE for the shell script
 # (which DOS cannot run), or DIR=path.
 dos-run: dos
-	@$(MAKE) -j $(JOBS) -f src/platform/dos/dos.mk OUT=$(DOS_BUILD) tools
+	@$(MAKE) -j $(JOBS) -f src/platform/msdos/msdos.mk OUT=$(DOS_BUILD) tools
 ifeq ($(DIR),)
 	@rm -rf $(DOS_BUILD)/run && mkdir -p $(DOS_BUILD)/run && cp -R examples/drawings $(DOS_BUILD)/run/
 	@rm $(DOS_BUILD)/run/drawings/acad.exe && cp $(DOS_BUILD)/ACAD.EXE $(DOS_BUILD)/run/drawings/

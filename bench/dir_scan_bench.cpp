@@ -20,9 +20,9 @@
 #include <string>
 
 #include "chooser/dir_scan.h"
-#include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace fs = std::filesystem;
 

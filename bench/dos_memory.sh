@@ -10,7 +10,7 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-make -s -f src/platform/dos/dos.mk OUT="$work/dos" all tools >/dev/null
+make -s -f src/platform/msdos/msdos.mk OUT="$work/dos" all tools >/dev/null
 least=$((16#$(sed -n 's/^ *0x0*\([0-9a-f]*\) *__least_paragraphs.*/\1/p' "$work/dos/MARLGATE.map")))
 
 # run KEYS LINE...: the batch lines in DOSBox with a fresh drive C: holding

@@ -7,7 +7,7 @@ MOUSE.COM, the scripted mouse driver of the DOSBox tests, reads the tick
 count at the menu's first look at the mouse; KEYS.COM types Esc at its
 first look at the keyboard, the same poll; TICKS.COM reads the count again
 once MarlGate has ended.  Builds the DOS programs and tools first (with
-src/platform/dos/dos.mk into --out), then runs one DOSBox a speed.
+src/platform/msdos/msdos.mk into --out), then runs one DOSBox a speed.
 
     bench/dos_pace.py [--machine cga] [--runs 1] [--cycles max,40000,...,3000]
 """
@@ -77,7 +77,7 @@ def main():
     args = parser.parse_args()
 
     if not args.no_build:
-        subprocess.run(["make", "-s", "--no-print-directory", "-f", "src/platform/dos/dos.mk", "OUT=" + args.out,
+        subprocess.run(["make", "-s", "--no-print-directory", "-f", "src/platform/msdos/msdos.mk", "OUT=" + args.out,
                         "all", "tools"], cwd=SOURCE, check=True, stdout=subprocess.DEVNULL)
     print("machine=%s core=normal, Esc at the standing menu to the shell prompt, BIOS ticks" % args.machine)
     print("| cycles | ticks |")

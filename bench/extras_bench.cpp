@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
+#include "platform/scripted/scripted_host.h"
 #include "screen/field_edit.h"
 #include "screen/print.h"
 #include "screen/scroll.h"

@@ -28,7 +28,7 @@ set(sources ${OUT}/int_width.cpp)
 file(GLOB_RECURSE upper "${ROOT}/launcher/*.cpp" "${ROOT}/screen/*.cpp" "${ROOT}/input/*.cpp" "${ROOT}/chooser/*.cpp")
 list(SORT upper)
 # The formatted print is the run-time's, built with the program on a PC.
-list(APPEND sources ${upper} ${ROOT}/platform/format.cpp)
+list(APPEND sources ${upper} ${ROOT}/platform/common/format.cpp)
 
 set(failed "")
 foreach(src IN LISTS sources)

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/model/dos_names.h"
 #include "platform/model/dos_paths.h"
 #include "platform/model/dos_search.h"
@@ -154,7 +155,7 @@ void run_search(const std::string& text) {
 void run_change_dir(const std::string& text) {
     if (dos::paths::change_dir(start_dir, text.c_str()) == 0) {
         std::string dir;
-        if (dos::paths::current_dir(start_dir, dir) == 0) check(dir.size() + 3 <= dos::paths::kMaxDirText);
+        if (dos::paths::current_dir(start_dir, dir) == 0) check(dir.size() + 3 <= DOS_PATH_MAX);
     }
     check(fchdir(scratch_fd) == 0);
 }

@@ -19,6 +19,7 @@
 
 #include "input_checks.h"
 #include "platform/host/input_decoder.h"
+#include "platform/host/input_pump.h"
 
 namespace {
 

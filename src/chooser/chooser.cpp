@@ -31,8 +31,6 @@ constexpr uint16_t ATTR_BAR = 0x4F;
 
 constexpr const char STATUS_LINE[] = " Mouse/Arrow keys = Position \xB3 Left Button/Enter = Select \xB3 Esc = Cancel ";
 
-constexpr uint16_t CURRENT_DIR_LIMIT = 128;
-
 bool is_drawing_task(int16_t task) { return task >= 0 && task < TASK_COUNT && task_table[task].needs_drawing != 0; }
 
 int16_t grid_index(int16_t column, int16_t row) { return int16(column * GRID_ROWS + row - 1); }
@@ -176,8 +174,8 @@ void chooser_run() {
         if (directory || end_kind == END_ALTERNATE) continue;
         // Without the current directory a bare name would name the wrong
         // file, the CAD program starting in the start-up directory.
-        char dir[CURRENT_DIR_LIMIT];
-        if (!dos_current_dir(dir, CURRENT_DIR_LIMIT) || dir[0] == '\0') continue;
+        char dir[DOS_PATH_BYTES];
+        if (!dos_current_dir(dir, sizeof dir) || dir[0] == '\0') continue;
         chooser_make_path(dir, entry.name);
         launch_args[1] = chosen_path;
         running = 0;

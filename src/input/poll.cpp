@@ -3,17 +3,10 @@
 #include "input/poll.h"
 
 #include "input/mouse.h"
+#include "platform/bios.h"
 #include "platform/pc.h"
 
 namespace {
-
-constexpr int16_t SCAN_ESC = 0x01;
-constexpr int16_t SCAN_ENTER = 0x1C;
-constexpr int16_t SCAN_F10 = 0x44;
-constexpr int16_t SCAN_UP = 0x48;
-constexpr int16_t SCAN_LEFT = 0x4B;
-constexpr int16_t SCAN_RIGHT = 0x4D;
-constexpr int16_t SCAN_DOWN = 0x50;
 
 // A grid column is 13 text columns (104 pixels); the pointer's x goes to the
 // nearest one, an exact half rounding down.

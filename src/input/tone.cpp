@@ -2,6 +2,7 @@
 // and the interrupt-flag and byte-move tools the tick reading rests on.
 #include "input/tone.h"
 
+#include "platform/bios.h"
 #include "platform/pc.h"
 
 namespace {
@@ -11,7 +12,6 @@ constexpr uint16_t PIT_CHANNEL2_PORT = 0x42;
 constexpr uint16_t SYSTEM_PORT = 0x61;
 constexpr uint8_t SPEAKER_BITS = 0x03;     // channel 2 gate, speaker data
 constexpr uint8_t CHANNEL2_SQUARE = 0xB6;  // channel 2, low then high byte, mode 3, binary
-constexpr uint16_t BIOS_SEG = 0x40;
 constexpr uint16_t BIOS_TICKS = 0x6C;
 
 uint32_t linear(FarAddr a) { return (uint32_t{a.seg} << 4) + a.off; }

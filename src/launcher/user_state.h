@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/dos.h"
+
 struct UserState {
     int16_t saved_row, saved_col;
     uint16_t saved_shape;
     uint8_t saved_screen[4000];
     uint16_t saved_drive;
-    char saved_dir[128];
+    char saved_dir[DOS_PATH_BYTES];
 };
 
 extern UserState user_state;

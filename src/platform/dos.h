@@ -1,8 +1,15 @@
 // MS-DOS services as the program calls them: thin wrappers over INT 21h, plus
 // the small run-time the program's language gave it (formatted print, text
 // file streams, program exit).  Texts passed in and out are plain zero-ended
-// strings in the program's own memory; the wrappers copy them through a
-// transfer buffer in conventional memory for the call.
+// strings in the program's own memory; on the emulated PC the wrappers copy
+// them through a transfer buffer in conventional memory for the call, on
+// MS-DOS itself they pass them where they are.
+//
+// The error numbers the calls give back are the host's errno values on the
+// emulated PC (ENOENT, EACCES) and MS-DOS's own codes on MS-DOS (02h file
+// not found, 05h access denied), with a few the run-time adds there for
+// failures MS-DOS has no code for (a name too long, a disk full).  The
+// program reads them only through dos_nothing_found and dos_error_text.
 #pragma once
 
 #include <cstdarg>
@@ -10,8 +17,12 @@
 
 enum : uint16_t { DOS_STDOUT = 1, DOS_STDERR = 2 };
 
+// An MS-DOS path name: at most DOS_PATH_MAX characters, DOS_PATH_BYTES
+// with its zero.
+enum : uint16_t { DOS_PATH_BYTES = 128, DOS_PATH_MAX = DOS_PATH_BYTES - 1 };
+
 // Formatted print into a buffer, with the conversions, flags and modifiers
-// that fmt_emit (format_sink.h) knows; without "l" the integers are 16-bit.
+// that fmt_emit (common/format_sink.h) knows; without "l" the integers are 16-bit.
 // An unknown directive (%n and the floating ones among them) ends the
 // formatting: it and the rest of the format are written as they stand, and
 // no further argument is taken.
@@ -76,14 +87,15 @@ uint16_t dos_exec(const char* program, const char* const* args);
 // that nothing matches, as against a directory that could not be read.
 bool dos_nothing_found(uint16_t error);
 
-// The system's text for an error number (the host's errno: "No such file or
-// directory", "Permission denied").
+// The text for an error number: the host's own for its errno ("No such file
+// or directory", "Permission denied"), and on MS-DOS the same wording for
+// the same failure, so both builds say the same.
 const char* dos_error_text(uint16_t error);
 
 uint8_t dos_current_drive();              // function 19h
 uint8_t dos_select_drive(uint8_t drive);  // function 0Eh; the number of drive letters
 // Functions 19h and 47h: "C:\DIR", zero-ended, into a buffer of `size`
-// (128) bytes.  False, with an empty text, when it fails.
+// (DOS_PATH_BYTES) bytes.  False, with an empty text, when it fails.
 bool dos_current_dir(char* buffer, uint16_t size);
 // Function 3Bh; false, with the error number in *error (when given), when
 // MS-DOS refuses.

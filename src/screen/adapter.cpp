@@ -2,18 +2,17 @@
 // toolkit uses: cursor, cursor shape, one-line scroll, display pages.
 #include "screen/adapter.h"
 
+#include "platform/bios.h"
 #include "platform/pc.h"
 
 namespace {
 
 constexpr uint8_t VIDEO_INT = 0x10;
-constexpr uint16_t BIOS_SEG = 0x40;
 constexpr uint16_t BIOS_COLUMNS = 0x4A;
 constexpr uint16_t BIOS_PAGE_SIZE = 0x4C;
 constexpr uint16_t BIOS_CURSOR_SHAPE = 0x60;
 constexpr uint16_t BIOS_ACTIVE_PAGE = 0x62;
 constexpr uint16_t MONO_SEGMENT = 0xB000;
-constexpr uint16_t COLOUR_SEGMENT = 0xB800;
 
 Regs video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r = regs(ax, bx, cx, dx);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "input/poll.h"
+#include "platform/bios.h"
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
@@ -15,13 +16,12 @@ namespace {
 
 constexpr int16_t MAX_TEXT = 255;
 constexpr uint8_t MASK_CHAR = 0x2A;
-constexpr uint16_t COLOUR_SEGMENT = 0xB800;
 
 // Cursor shapes (first and last scan line) for overwrite and insert.
 constexpr uint16_t COLOUR_OVERWRITE = 0x0507, COLOUR_INSERT = 0x0007;
 constexpr uint16_t MONO_OVERWRITE = 0x0B0D, MONO_INSERT = 0x000D;
 
-// Character codes, and scan codes of extended keys.
+// Character codes.
 enum : int16_t {
     KEY_CTRL_A = 0x01,
     KEY_CTRL_D = 0x04,
@@ -32,13 +32,6 @@ enum : int16_t {
     KEY_CTRL_S = 0x13,
     KEY_CTRL_V = 0x16,
     KEY_ESC = 0x1B,
-    SCAN_ESC = 0x01,
-    SCAN_HOME = 0x47,
-    SCAN_LEFT = 0x4B,
-    SCAN_RIGHT = 0x4D,
-    SCAN_END = 0x4F,
-    SCAN_INS = 0x52,
-    SCAN_DEL = 0x53,
 };
 
 void copy_initial(char* text, const char* initial, int16_t limit) {

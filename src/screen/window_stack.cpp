@@ -225,9 +225,24 @@ void win_draw_shadow(int16_t side_col, int16_t strip_col, int16_t row, int16_t h
     }
 }
 
+namespace {
+
+// The notice box: black on brown, its text bright white, in the middle
+// rows of the screen, shown for 30 ticks (about 1.6 s).
+constexpr int16_t NOTICE_ROW = 7;
+constexpr int16_t NOTICE_COL = 30;
+constexpr int16_t NOTICE_HEIGHT = 5;
+constexpr int16_t NOTICE_WIDTH = 20;
+constexpr int16_t NOTICE_ATTR = 0x60;
+constexpr uint16_t NOTICE_TEXT_ATTR = 0x6F;
+constexpr uint16_t NOTICE_TICKS = 30;
+constexpr char NOTICE_TEXT[] = "Not Implemented!";
+
+}  // namespace
+
 void win_notice() {
-    win_open(7, 30, 5, 20, 0x60, 0x60, FRAME_DOUBLE);
-    scr_write(9, 32, 0x6F, "Not Implemented!");
-    delay_ticks(30);
+    win_open(NOTICE_ROW, NOTICE_COL, NOTICE_HEIGHT, NOTICE_WIDTH, NOTICE_ATTR, NOTICE_ATTR, FRAME_DOUBLE);
+    scr_write(int16(NOTICE_ROW + 2), int16(NOTICE_COL + 2), NOTICE_TEXT_ATTR, NOTICE_TEXT);
+    delay_ticks(NOTICE_TICKS);
     win_close();
 }

@@ -11,13 +11,13 @@
 
 #include "chooser/chooser_fixture.h"
 #include "input/mouse.h"
-#include "platform/host/scripted_host.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/heap.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
 #include "platform/model/mouse_driver.h"
 #include "platform/model/video_bios.h"
+#include "platform/scripted/scripted_host.h"
 #include "screen/window_stack.h"
 #include "support/glyphs.h"
 

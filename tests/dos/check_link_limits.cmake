@@ -1,7 +1,7 @@
 # Fails unless linking the DOS program with the object FIXTURE (of
 # tests/dos/link_limits/) fails with the message EXPECT.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${MAKE} --no-print-directory -s -f src/platform/dos/dos.mk
+  COMMAND ${CMAKE_COMMAND} -E env MAKEFLAGS= ${MAKE} --no-print-directory -s -f src/platform/msdos/msdos.mk
           OUT=${OUT} ${OUT}/limits/${FIXTURE}.COM
   WORKING_DIRECTORY ${SOURCE}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -12,10 +12,10 @@
 
 #include "dosbox_run.h"
 #include "launcher/launcher.h"
-#include "platform/host/scripted_host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/mouse_driver.h"
 #include "platform/model/video_bios.h"
+#include "platform/scripted/scripted_host.h"
 #include "support/pc_test.h"
 #include "support/temp_dir.h"
 

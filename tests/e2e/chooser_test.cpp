@@ -11,7 +11,7 @@
 #include "e2e/cad_record.h"
 #include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 
 namespace {
 

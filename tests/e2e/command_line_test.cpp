@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/menu_screen.h"
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 
 namespace {
 

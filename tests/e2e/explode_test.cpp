@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e/menu_screen.h"
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 #include "support/explode_frames.h"
 #include "support/temp_dir.h"
 

@@ -16,7 +16,7 @@
 
 #include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 #include "support/vterm_screen.h"
 
 namespace e2e {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "e2e/menu_screen.h"
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 #include "support/temp_dir.h"
 
 namespace {

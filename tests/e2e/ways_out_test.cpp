@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "e2e/menu_screen.h"
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 #include "e2e/syscall_watch.h"
 #include "support/temp_dir.h"
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/scripted_host.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
+#include "platform/scripted/scripted_host.h"
 #include "support/temp_dir.h"
 
 // Where the tests put the texts they pass to MS-DOS: below the heap, clear

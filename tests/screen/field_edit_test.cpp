@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/scripted_host.h"
 #include "platform/model/heap.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
 #include "platform/model/video_bios.h"
 #include "platform/pc.h"
+#include "platform/scripted/scripted_host.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
 #include "support/pc_test.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/host/cp437.h"
-#include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
+#include "platform/scripted/scripted_host.h"
 #include "toolkit_fixture.h"
 
 // Cells of the colour buffer's page 0, 1-based.

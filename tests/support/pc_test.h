@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/scripted_host.h"
 #include "platform/model/machine.h"
+#include "platform/scripted/scripted_host.h"
 #include "support/temp_dir.h"
 
 // The adapters a test can build.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/bios.h"
 #include "platform/host/cp437.h"
 
 namespace {
@@ -60,13 +61,32 @@ enum Special : uint8_t {
     kShiftTab,
 };
 
+// One row a key, in the order of `Special`.
 constexpr SpecialKey kSpecial[] = {
-    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D}, {0x4B, 0x4B, 0x73, 0x9B},
-    {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F}, {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1},
-    {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3}, {0x4C, 0x4C, 0x8F, 0x00}, {0x3B, 0x54, 0x5E, 0x68},
-    {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C}, {0x0F, 0x0F, 0x00, 0x00},
+    {SCAN_UP, SCAN_UP, 0x8D, 0x98},                // kUp
+    {SCAN_DOWN, SCAN_DOWN, 0x91, 0xA0},            // kDown
+    {SCAN_RIGHT, SCAN_RIGHT, 0x74, 0x9D},          // kRight
+    {SCAN_LEFT, SCAN_LEFT, 0x73, 0x9B},            // kLeft
+    {SCAN_HOME, SCAN_HOME, 0x77, 0x97},            // kHome
+    {SCAN_END, SCAN_END, 0x75, 0x9F},              // kEnd
+    {SCAN_PAGE_UP, SCAN_PAGE_UP, 0x84, 0x99},      // kPgUp
+    {SCAN_PAGE_DOWN, SCAN_PAGE_DOWN, 0x76, 0xA1},  // kPgDn
+    {SCAN_INS, SCAN_INS, 0x92, 0xA2},              // kIns
+    {SCAN_DEL, SCAN_DEL, 0x93, 0xA3},              // kDel
+    {SCAN_CENTRE, SCAN_CENTRE, 0x8F, 0x00},        // kCentre
+    {SCAN_F1, 0x54, 0x5E, 0x68},                   // kF1
+    {SCAN_F2, 0x55, 0x5F, 0x69},                   // kF2
+    {SCAN_F3, 0x56, 0x60, 0x6A},                   // kF3
+    {SCAN_F4, 0x57, 0x61, 0x6B},                   // kF4
+    {SCAN_F5, 0x58, 0x62, 0x6C},                   // kF5
+    {SCAN_F6, 0x59, 0x63, 0x6D},                   // kF6
+    {SCAN_F7, 0x5A, 0x64, 0x6E},                   // kF7
+    {SCAN_F8, 0x5B, 0x65, 0x6F},                   // kF8
+    {SCAN_F9, 0x5C, 0x66, 0x70},                   // kF9
+    {SCAN_F10, 0x5D, 0x67, 0x71},                  // kF10
+    {0x85, 0x87, 0x89, 0x8B},                      // kF11
+    {0x86, 0x88, 0x8A, 0x8C},                      // kF12
+    {SCAN_TAB, SCAN_TAB, 0x00, 0x00},              // kShiftTab
 };
 
 DecodeStatus key_event(InputEvent& event, uint8_t ch, uint8_t scan) {
@@ -104,11 +124,11 @@ DecodeStatus plain_byte(InputEvent& event, int b) {
             return key_event(event, 0x00, 0x03);  // Ctrl+2
         case 0x08:
         case 0x7F:
-            return key_event(event, 0x08, 0x0E);  // Backspace
+            return key_event(event, 0x08, SCAN_BACKSPACE);
         case 0x09:
-            return key_event(event, 0x09, 0x0F);
+            return key_event(event, 0x09, SCAN_TAB);
         case 0x0D:
-            return key_event(event, 0x0D, 0x1C);
+            return key_event(event, 0x0D, SCAN_ENTER);
         case 0x1C:
             return key_event(event, 0x1C, 0x2B);  // Ctrl+Backslash
         case 0x1D:
@@ -334,9 +354,11 @@ bool keypad_final(InputEvent& event, int final) {
         char final;
         uint8_t ch, scan;
     } kKeypad[] = {
-        {'p', '0', 0x52}, {'q', '1', 0x4F}, {'r', '2', 0x50}, {'s', '3', 0x51}, {'t', '4', 0x4B}, {'u', '5', 0x4C},
-        {'v', '6', 0x4D}, {'w', '7', 0x47}, {'x', '8', 0x48}, {'y', '9', 0x49}, {'n', '.', 0x53}, {'M', 0x0D, 0x1C},
-        {'k', '+', 0x4E}, {'m', '-', 0x4A}, {'j', '*', 0x37}, {'o', '/', 0x35}, {'X', '=', 0x0D}, {'l', ',', 0x33},
+        {'p', '0', SCAN_INS},  {'q', '1', SCAN_END},     {'r', '2', SCAN_DOWN},  {'s', '3', SCAN_PAGE_DOWN},
+        {'t', '4', SCAN_LEFT}, {'u', '5', SCAN_CENTRE},  {'v', '6', SCAN_RIGHT}, {'w', '7', SCAN_HOME},
+        {'x', '8', SCAN_UP},   {'y', '9', SCAN_PAGE_UP}, {'n', '.', SCAN_DEL},   {'M', 0x0D, SCAN_ENTER},
+        {'k', '+', 0x4E},      {'m', '-', 0x4A},         {'j', '*', 0x37},       {'o', '/', 0x35},
+        {'X', '=', 0x0D},      {'l', ',', 0x33},
     };
     for (const auto& k : kKeypad) {
         if (k.final == final) {
@@ -363,7 +385,7 @@ DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent
 DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& scan) {
     const int b = in.get();
     if (b < 0) {
-        if (timed_out) return key_event(event, 0x1B, 0x01);
+        if (timed_out) return key_event(event, 0x1B, SCAN_ESC);
         in.pos = start;
         return DecodeStatus::incomplete;
     }
@@ -372,7 +394,7 @@ DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEv
     if (alt_key(event, b)) return DecodeStatus::event;
     // Anything else after Esc is a key of its own.
     in.unget();
-    return key_event(event, 0x1B, 0x01);
+    return key_event(event, 0x1B, SCAN_ESC);
 }
 
 // A character beyond ASCII, in UTF-8: the code page 437 byte that shows it.
@@ -447,24 +469,4 @@ int esc_delay_ms(const char* escdelay) {
     const long v = std::strtol(escdelay, &end, 10);
     if (*end != '\0' || v < 0 || v > 10000) return kDefaultEscDelayMs;
     return static_cast<int>(v);
-}
-
-void MouseSnapshot::apply(const MouseEvent& event) {
-    x = 8 * (event.col - 1);
-    y = 8 * (event.row - 1);
-    // The terminal counts left, middle, right; the driver's bits are left, right, middle.
-    static constexpr uint16_t kBit[3] = {1, 4, 2};
-    switch (event.action) {
-        case MouseEvent::Action::press:
-            if (event.button < 3) buttons = static_cast<uint16_t>(buttons | kBit[event.button]);
-            break;
-        case MouseEvent::Action::release:
-            if (event.button < 3) buttons = static_cast<uint16_t>(buttons & ~kBit[event.button]);
-            break;
-        case MouseEvent::Action::release_all:
-            buttons = 0;
-            break;
-        case MouseEvent::Action::motion:
-            break;
-    }
 }

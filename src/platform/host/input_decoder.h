@@ -101,13 +101,3 @@ private:
 // slow link is still read as the arrow.
 constexpr int kDefaultEscDelayMs = 100;
 int esc_delay_ms(const char* escdelay);
-
-// The mouse driver's view of the reports so far: a button mask (bit 0 left,
-// bit 1 right, bit 2 middle) and the pointer's pixel position, the top-left
-// corner of its cell (x = 8(c-1), y = 8(r-1)).
-struct MouseSnapshot {
-    uint16_t buttons = 0;
-    int x = 0;
-    int y = 0;
-    void apply(const MouseEvent& event);
-};

@@ -27,6 +27,26 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
+void MouseSnapshot::apply(const MouseEvent& event) {
+    x = 8 * (event.col - 1);
+    y = 8 * (event.row - 1);
+    // The terminal counts left, middle, right; the driver's bits are left, right, middle.
+    static constexpr uint16_t kBit[3] = {1, 4, 2};
+    switch (event.action) {
+        case MouseEvent::Action::press:
+            if (event.button < 3) buttons = static_cast<uint16_t>(buttons | kBit[event.button]);
+            break;
+        case MouseEvent::Action::release:
+            if (event.button < 3) buttons = static_cast<uint16_t>(buttons & ~kBit[event.button]);
+            break;
+        case MouseEvent::Action::release_all:
+            buttons = 0;
+            break;
+        case MouseEvent::Action::motion:
+            break;
+    }
+}
+
 InputPump::InputPump(uint64_t esc_delay_ns) : pending_(esc_delay_ns, kPendingMost) {}
 
 void InputPump::place(bool held, int origin_row, int origin_col) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/host/printable.h"
 #include "platform/model/dos_paths.h"
 
@@ -31,7 +32,7 @@ bool start_dir_acceptable(std::FILE* err) {
             break;
         case Unfit::too_long:
             reason = std::to_string(2 + start.shown.size()) + " characters as a DOS path, more than " +
-                     std::to_string(dos::paths::kMaxDirText);
+                     std::to_string(DOS_PATH_MAX);
             instead = "with a shorter path";
             break;
     }

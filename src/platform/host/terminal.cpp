@@ -1,11 +1,9 @@
 #include "platform/host/terminal.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,7 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/terminal_caps.h"
+#include "platform/host/terminal_signals.h"
+#include "platform/host/terminfo.h"
 
 namespace {
 
@@ -39,33 +38,11 @@ struct TerminalState {
     volatile sig_atomic_t active = 0;  // the terminal is in the program's modes now
     volatile sig_atomic_t taken = 0;   // the program holds the terminal (entered, not given back)
     volatile sig_atomic_t redraw = 0;
-    void (*on_end)() = nullptr;
     bool handlers_installed = false;
     size_t typed_ahead = 0;  // bytes still to read that the terminal took in before the program's modes
 };
 
 TerminalState g_term;
-
-// The signals whose default action ends the process: the handler puts the
-// terminal back, then lets each end it as it would have.  Not among them:
-// SIGKILL, which cannot be caught; SIGPIPE and SIGXFSZ, which a write gets
-// as a failure instead (a broken standard output, a file past its limit).
-// The real-time signals from SIGRTMIN on end the process too (32 and 33
-// below them are the C library's own).
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-
-void add_ending_signals(sigset_t& set) {
-    for (int s : kEndingSignals) sigaddset(&set, s);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
-}
-
-std::string capability(const char* name, const char* fallback) {
-    char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return fallback;
-    return s;
-}
 
 void set_sequence(Sequence& seq, const std::string& s) {
     seq.size = s.size() < sizeof seq.bytes ? s.size() : sizeof seq.bytes;
@@ -93,7 +70,7 @@ termios raw_modes(const termios& from) {
     return t;
 }
 
-// Both are async-signal-safe: the handlers call them.
+// These four are async-signal-safe: the signal handlers call them.
 void enter_now() {
     const termios raw = raw_modes(g_term.saved);
     tcsetattr(g_term.fd, TCSADRAIN, &raw);
@@ -110,166 +87,28 @@ void restore_now() {
     g_term.active = 0;
 }
 
-// The signals the terminal host handles.  While any of their handlers runs
-// all of them are held, so one that comes meanwhile (Ctrl+C in the middle of
-// Ctrl+Z, SIGTERM on SIGHUP) waits until the terminal is put back.
-sigset_t handled_signals() {
-    sigset_t all;
-    sigemptyset(&all);
-    add_ending_signals(all);
-    sigaddset(&all, SIGTSTP);
-    sigaddset(&all, SIGCONT);
-    sigaddset(&all, SIGWINCH);
-    return all;
-}
-
-// Holds off the handled signals while the main line changes modes.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        const sigset_t all = handled_signals();
-        sigprocmask(SIG_BLOCK, &all, &old_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t old_;
-};
-
-void install(int sig, void (*handler)(int)) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sa.sa_mask = handled_signals();
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, nullptr);
-}
-
-// Puts the terminal back, then lets `sig` do what it does uncaught: end the
-// process, or stop it (SIGTSTP; this returns once it is continued).  Runs
-// with the handled signals held; only `sig` is let through, and with a stop
-// the ending signals too, in the same call.  An end asked for meanwhile
-// (Ctrl+Z, then Ctrl+C) has a lower number than SIGTSTP, so the kernel
-// delivers it first and the end is taken instead of the stop.  For that the
-// signal is sent to the process, where the others wait, not to the thread
-// as raise() does: a thread's own signals are delivered before the process's.
-void restore_then_default(int sig) {
-    restore_now();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    kill(getpid(), sig);
-    sigset_t let_through;
-    sigemptyset(&let_through);
-    sigaddset(&let_through, sig);
-    if (sig == SIGTSTP) {
-        add_ending_signals(let_through);
-    } else if (g_term.on_end != nullptr) {
-        g_term.on_end();
-    }
-    sigprocmask(SIG_UNBLOCK, &let_through, nullptr);
-}
-
-// A stopped process goes on only by SIGCONT, which waits here, held, for
-// on_redraw.  Without it the stop never happened: the kernel discards a
-// stop from the terminal for a process group that no shell watches (the
-// program started with exec, as a tmux pane's or an xterm's command), and
-// the program takes the terminal again at once, as if continued.
-bool continued() {
-    sigset_t pending;
-    return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
-}
-
-void on_redraw(int sig);
-
-void on_suspend(int sig) {
-    const int saved_errno = errno;
-    restore_then_default(sig);
-    install(SIGTSTP, on_suspend);
-    if (!continued()) on_redraw(SIGCONT);
-    errno = saved_errno;
-}
-
-// A resize, or the process continued: all of the screen is sent again.  On
-// a continue the terminal is also taken again if the program holds it:
-// after Ctrl+Z it was given back, and after a stop the program never saw
-// (kill -STOP) the shell has put its own modes back.  Leaving it first
-// keeps the user's screen and cursor as they were saved on the way in.
-void on_redraw(int sig) {
-    const int saved_errno = errno;
-    if (sig == SIGCONT && g_term.taken) {
+// A continue after a stop: the shell has put its own modes back.  Leaving
+// first keeps the user's screen and cursor as they were saved on the way in.
+void take_again() {
+    if (g_term.taken) {
         restore_now();
         enter_now();
     }
+}
+
+void ask_redraw() {
     g_term.redraw = 1;
     wake_up();
-    errno = saved_errno;
-}
-
-// A signal ignored by whoever started us (nohup, a background job) stays ignored.
-void install_unless_ignored(int sig, void (*handler)(int)) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) install(sig, handler);
-}
-
-void install_handlers() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    add_ending_signals(ending);
-    for (int s = 1; s < NSIG; ++s) {
-        if (sigismember(&ending, s) == 1) install_unless_ignored(s, restore_then_default);
-    }
-    install_unless_ignored(SIGTSTP, on_suspend);
-    install(SIGCONT, on_redraw);
-    install(SIGWINCH, on_redraw);
-    std::atexit([] { term_restore(); });
-}
-
-// Why terminfo could not be read, when the reason is the process's own and
-// not a missing entry: setupterm tells only "not found", so a descriptor
-// is asked for as it would have asked for one.
-int terminfo_error() {
-    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (probe < 0) return errno;
-    ::close(probe);
-    return 0;
 }
 
 void load_caps(int fd) {
-    TerminalCaps& caps = g_term.caps;
-    const char* term = std::getenv("TERM");
-    int err = 0;
-    const bool known = term != nullptr && setupterm(nullptr, fd, &err) == OK;
-    if (term != nullptr && !known) caps.terminfo_error = terminfo_error();
-    std::string smcup = "\x1b[?1049h", rmcup = "\x1b[?1049l";
-    std::string smkx = "\x1b=", rmkx = "\x1b>";
-    std::string rmam = "\x1b[?7l", smam = "\x1b[?7h";
-    if (known) {
-        caps.places_cursor = places_cursor_for(capability("cup", ""));
-        caps.colours = tigetnum(const_cast<char*>("colors"));
-        const bool rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
-        caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"));
-        caps.mouse = mouse_for(term, capability("kmous", "").size() > 0);
-        smcup = capability("smcup", smcup.c_str());
-        rmcup = capability("rmcup", rmcup.c_str());
-        smkx = capability("smkx", smkx.c_str());
-        rmkx = capability("rmkx", rmkx.c_str());
-        rmam = capability("rmam", "");
-        smam = capability("smam", "");
-        caps.ring_bell = capability("bel", "\a");
-        caps.hide_cursor = capability("civis", caps.hide_cursor.c_str());
-        caps.show_cursor = capability("cnorm", caps.show_cursor.c_str());
-        g_term.style_format = capability("Ss", "");
-        caps.cursor_styles = !g_term.style_format.empty();
-    }
-    const std::string mouse_on = caps.mouse ? "\x1b[?1000h\x1b[?1003h\x1b[?1006h" : "";
-    const std::string mouse_off = caps.mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1000l" : "";
-    set_sequence(g_term.enter, smcup + smkx + rmam + mouse_on + caps.hide_cursor);
-    set_sequence(g_term.leave, mouse_off + rmkx + "\x1b[0m");
-    if (caps.cursor_styles) set_sequence(g_term.style_reset, capability("Se", "\x1b[0 q"));
-    set_sequence(g_term.leave_rest, caps.show_cursor + smam + rmcup);
+    const TerminfoEntry entry = terminfo_load(fd);
+    g_term.caps = entry.caps;
+    g_term.style_format = entry.style_format;
+    set_sequence(g_term.enter, entry.enter);
+    set_sequence(g_term.leave, entry.leave);
+    set_sequence(g_term.style_reset, entry.style_reset);
+    set_sequence(g_term.leave_rest, entry.leave_rest);
 }
 
 }  // namespace
@@ -315,12 +154,13 @@ bool term_open(std::string& error) {
 
 const TerminalCaps& term_caps() { return g_term.caps; }
 
-void term_on_fatal_signal(void (*cleanup)()) { g_term.on_end = cleanup; }
+void term_on_fatal_signal(void (*cleanup)()) { signals_on_end(cleanup); }
 
 void term_enter() {
     SignalsHeld held;
     if (!g_term.handlers_installed) {
-        install_handlers();
+        signals_install(SignalActions{restore_now, take_again, ask_redraw});
+        std::atexit([] { term_restore(); });
         g_term.handlers_installed = true;
     }
     g_term.taken = 1;
@@ -401,7 +241,7 @@ bool term_take_redraw() {
 
 std::string term_cursor_style(int style) {
     if (g_term.style_format.empty()) return "";
-    const char* s = tiparm(g_term.style_format.c_str(), style);
+    const char* s = terminfo_format(g_term.style_format, style);
     if (s == nullptr) return "";
     g_term.style_used = 1;
     return s;
@@ -410,6 +250,6 @@ std::string term_cursor_style(int style) {
 void term_hang_up() {
     SignalsHeld held;
     g_term.taken = 0;
-    restore_then_default(SIGHUP);
+    signals_end_as(SIGHUP);
     _exit(128 + SIGHUP);
 }

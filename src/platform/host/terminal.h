@@ -5,19 +5,7 @@
 
 #include <string>
 
-#include "platform/host/screen_diff.h"
-
-struct TerminalCaps {
-    bool places_cursor = false;  // terminfo knows the terminal and moves its cursor the ANSI way (cup)
-    int terminfo_error = 0;      // why terminfo could not be opened (EMFILE), 0 when it could
-    int colours = -1;            // terminfo's colour count, -1 when it has none
-    ColourDepth depth = ColourDepth::ansi8;
-    bool mouse = false;          // mouse reports can be asked for
-    bool cursor_styles = false;  // DECSCUSR is known (terminfo Ss)
-    std::string ring_bell = "\a";
-    std::string hide_cursor = "\x1b[?25l";
-    std::string show_cursor = "\x1b[?25h";
-};
+#include "platform/host/terminal_caps.h"
 
 // Opens /dev/tty and reads its modes and terminfo entry.  False, with the
 // reason in `error`, when there is no terminal to run on.

@@ -8,6 +8,19 @@
 
 #include "platform/host/screen_diff.h"
 
+// What the terminal can do, as its terminfo entry tells.
+struct TerminalCaps {
+    bool places_cursor = false;  // terminfo knows the terminal and moves its cursor the ANSI way (cup)
+    int terminfo_error = 0;      // why terminfo could not be opened (EMFILE), 0 when it could
+    int colours = -1;            // terminfo's colour count, -1 when it has none
+    ColourDepth depth = ColourDepth::ansi8;
+    bool mouse = false;          // mouse reports can be asked for
+    bool cursor_styles = false;  // DECSCUSR is known (terminfo Ss)
+    std::string ring_bell = "\a";
+    std::string hide_cursor = "\x1b[?25l";
+    std::string show_cursor = "\x1b[?25h";
+};
+
 // The colours to send: 24-bit where COLORTERM or terminfo (RGB, Tc) says the
 // terminal takes them, else by terminfo's colour count.
 ColourDepth colour_depth_for(int colours, bool rgb_flag, const char* colorterm);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/inheritance.h"
 #include "platform/host/input_pump.h"
@@ -20,6 +19,7 @@
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/model/dos_files.h"
+#include "platform/model/host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
 

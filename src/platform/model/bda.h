@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/bios.h"
+
 namespace bda {
 
-constexpr uint16_t kSegment = 0x0040;
+constexpr uint16_t kSegment = BIOS_SEG;
 
 constexpr uint16_t kEquipment = 0x0010;  // word: bits 4-5 the initial video mode
 constexpr uint16_t kKeyHead = 0x001A;    // word: offset of the next key to read

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/host/host.h"
 #include "platform/model/dos_exec.h"
 #include "platform/model/dos_files.h"
 #include "platform/model/dos_paths.h"
 #include "platform/model/dos_search.h"
+#include "platform/model/host.h"
 #include "platform/model/machine.h"
 #include "platform/model/memory_map.h"
 
@@ -60,8 +60,6 @@ const std::vector<uint8_t>& DosKernel::drive_selects() const { return s_->drive_
 
 namespace {
 
-constexpr size_t kMaxPath = 128;  // an MS-DOS path name with its zero
-
 void succeed(Regs& r) { r.cflag = 0; }
 
 void fail(Regs& r, int err) {
@@ -103,17 +101,17 @@ void DosKernel::int21(Regs& r) {
             s_->dta_off = r.dx;
             return;
         case 0x3B:  // change directory
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = dos::paths::change_dir(s_->start, name.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x3C:  // create or cut to length 0
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = s_->handles.create(name.c_str(), handle);
             if (err != 0) return fail(r, err);
             r.ax = handle;
             return succeed(r);
         case 0x3D:  // open
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = s_->handles.open(name.c_str(), reg_lo(r.ax), handle);
             if (err != 0) return fail(r, err);
             r.ax = handle;
@@ -124,7 +122,7 @@ void DosKernel::int21(Regs& r) {
         case 0x40:  // write to a file or device
             return write(r);
         case 0x41:  // delete
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name)) return fail(r, ENAMETOOLONG);
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name)) return fail(r, ENAMETOOLONG);
             err = dos::files::delete_file(name.c_str());
             return err != 0 ? fail(r, err) : succeed(r);
         case 0x47: {  // current directory of a drive (DL: 0 the current one, 3 C:)
@@ -145,7 +143,7 @@ void DosKernel::int21(Regs& r) {
             return find(r, false);
         case 0x56: {  // rename: DS:DX the file, ES:DI its new name
             std::string to;
-            if (!read_text(m_, r.ds, r.dx, kMaxPath, name) || !read_text(m_, r.es, r.di, kMaxPath, to)) {
+            if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, name) || !read_text(m_, r.es, r.di, DOS_PATH_BYTES, to)) {
                 return fail(r, ENAMETOOLONG);
             }
             err = dos::files::rename_file(name.c_str(), to.c_str());
@@ -163,7 +161,7 @@ void DosKernel::find(Regs& r, bool first) {
     int err = 0;
     if (first) {
         std::string pattern;
-        if (!read_text(m_, r.ds, r.dx, kMaxPath, pattern)) return fail(r, ENAMETOOLONG);
+        if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, pattern)) return fail(r, ENAMETOOLONG);
         err = s_->searches.first(pattern.c_str(), reg_lo(r.cx), dta);
     } else {
         err = s_->searches.next(dta);
@@ -194,7 +192,7 @@ void DosKernel::write(Regs& r) {
 // makes no difference here: the name itself hides the file from listings.
 void DosKernel::create_new(Regs& r) {
     std::string path;
-    if (!read_text(m_, r.ds, r.dx, kMaxPath, path)) return fail(r, ENAMETOOLONG);
+    if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, path)) return fail(r, ENAMETOOLONG);
     std::string name;
     uint16_t handle = 0;
     int err = s_->handles.create_new(path.c_str(), name, handle);
@@ -211,7 +209,7 @@ void DosKernel::create_new(Regs& r) {
 void DosKernel::exec(Regs& r) {
     if (reg_lo(r.ax) != 0) return fail(r, EINVAL);
     std::string program;
-    if (!read_text(m_, r.ds, r.dx, kMaxPath, program)) return fail(r, ENAMETOOLONG);
+    if (!read_text(m_, r.ds, r.dx, DOS_PATH_BYTES, program)) return fail(r, ENAMETOOLONG);
     const uint8_t* block = m_.at(r.es, r.bx);
     uint16_t env = static_cast<uint16_t>(block[0] | block[1] << 8);
     if (env != 0) return fail(r, EINVAL);

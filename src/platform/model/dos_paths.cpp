@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos.h"
 #include "platform/model/dos_names.h"
 
 namespace dos::paths {
@@ -75,7 +76,7 @@ Unfit fit_of(const std::string& host) {
         if (c == '\\') return Unfit::backslash;
     }
     // "C:" and the path; the root "/" is "C:\".
-    return 2 + host.size() > kMaxDirText ? Unfit::too_long : Unfit::none;
+    return 2 + host.size() > DOS_PATH_MAX ? Unfit::too_long : Unfit::none;
 }
 
 // An absolute path without ".", ".." or empty names, as a shell keeps $PWD.

@@ -6,9 +6,6 @@
 
 namespace dos::paths {
 
-// The longest current directory text, "C:\" included.
-constexpr size_t kMaxDirText = 127;
-
 // How the last component is looked up: as it stands (a file about to be
 // made), or like the directories before it.
 enum class Last { exact, folded };
@@ -54,7 +51,7 @@ int find_start(StartDir& start);
 
 // The current directory of drive C: without the drive and the leading "\"
 // (function 47h): the host's working directory, "/" turned into "\".
-// ENAMETOOLONG beyond the longest text, ENOENT for a directory the view
+// ENAMETOOLONG beyond DOS_PATH_MAX with "C:\", ENOENT for a directory the view
 // cannot show.
 int current_dir(const StartDir& start, std::string& text);
 

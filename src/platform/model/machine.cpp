@@ -5,11 +5,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/host/host.h"
 #include "platform/model/bda.h"
 #include "platform/model/crt_status.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/heap.h"
+#include "platform/model/host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/memory_map.h"
 #include "platform/model/mouse_driver.h"

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/bios.h"
+
 namespace memory_map {
 
 // The program's prefix; a directory search uses the transfer area at its
@@ -24,7 +26,7 @@ static_assert(kReservedEnd <= kHeapBase, "the heap would take what MS-DOS keeps"
 
 // The text buffers: the colour adapter's (32 KiB of pages) and the
 // monochrome adapter's.
-constexpr uint16_t kColourBufferSeg = 0xB800;
+constexpr uint16_t kColourBufferSeg = COLOUR_SEGMENT;
 constexpr uint16_t kMonoBufferSeg = 0xB000;
 
 }  // namespace memory_map

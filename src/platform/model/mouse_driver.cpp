@@ -1,7 +1,7 @@
 #include "platform/model/mouse_driver.h"
 
-#include "platform/host/host.h"
 #include "platform/model/bda.h"
+#include "platform/model/host.h"
 #include "platform/model/machine.h"
 #include "platform/model/video_bios.h"
 

@@ -1,7 +1,7 @@
 #include "platform/model/timer.h"
 
-#include "platform/host/host.h"
 #include "platform/model/bda.h"
+#include "platform/model/host.h"
 #include "platform/model/machine.h"
 
 namespace {

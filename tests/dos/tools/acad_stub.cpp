@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 #include "tool_files.h"
 

@@ -7,7 +7,7 @@
 // it sees the keys KEYS.COM puts in.
 #include <cstdint>
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 #include "resident.h"
 

@@ -6,7 +6,7 @@
 // is less than that.
 #include <cstdint>
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
 namespace {

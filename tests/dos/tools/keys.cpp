@@ -7,7 +7,7 @@
 // displayed page to NAME at once and ends.
 #include <cstdint>
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 #include "resident.h"
 #include "tool_files.h"

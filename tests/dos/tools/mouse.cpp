@@ -14,7 +14,7 @@
 // a PC without a mouse driver shows it.
 #include <cstdint>
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 #include "resident.h"
 #include "tool_files.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 
 extern "C" char __image_paragraphs[];
 

@@ -1,6 +1,6 @@
 #include "tool_files.h"
 
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/command_tail.h"
+#include "platform/common/command_tail.h"
 
 #include <cstring>
 

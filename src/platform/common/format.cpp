@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/common/format_sink.h"
 #include "platform/dos.h"
-#include "platform/format_sink.h"
 
 namespace {
 

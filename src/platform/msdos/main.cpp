@@ -2,17 +2,17 @@
 #include "launcher/launcher.h"
 #include "launcher/user_state.h"
 #include "platform/dos.h"
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/real_mode.h"
 
 namespace {
 
 // The exit code of a run ended by Ctrl-C or Ctrl-Break, as a shell reports
 // a program that its interrupt ended.
-constexpr uint8_t EXIT_BREAK = 130;
+constexpr uint8_t kExitBreak = 130;
 
 // Function 5Ah, which makes the task script, came with MS-DOS 3.0.
-constexpr uint8_t LEAST_DOS_MAJOR = 3;
+constexpr uint8_t kLeastDosMajor = 3;
 
 }  // namespace
 
@@ -26,11 +26,11 @@ void dos_after_input_status() {
     if (!dos_break_taken()) return;
     state_restore();
     dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
-    dos_exit(EXIT_BREAK);
+    dos_exit(kExitBreak);
 }
 
 int main() {
-    if (reg_lo(dos_call(0x3000).ax) < LEAST_DOS_MAJOR) {
+    if (reg_lo(dos_call(0x3000).ax) < kLeastDosMajor) {
         dos_puts(DOS_STDERR, "MarlGate needs MS-DOS 3.0 or later\n");
         dos_exit(1);
     }

@@ -6,9 +6,9 @@
 # DOSBox tests and bench/dos_pace.py run (KEYS.COM, MOUSE.COM, TICKS.COM,
 # FAULTS.COM, HOG.COM, a stand-in ACAD.EXE), from the same platform.
 #
-#   make -f src/platform/dos/dos.mk OUT=build-dos
+#   make -f src/platform/msdos/msdos.mk OUT=build-dos
 OUT ?= build-dos
-DOS := src/platform/dos
+DOS := src/platform/msdos
 TOOLS := tests/dos/tools
 CXX ?= g++
 
@@ -33,7 +33,7 @@ DOS_LDFLAGS := -Wl,-m,elf_i386,--gc-sections,--build-id=none -L $(DOS)
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
 TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
-PROGRAM := $(UPPER) src/platform/format.cpp src/platform/command_tail.cpp $(DOS)/dos.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/main.cpp $(RUNTIME)
+PROGRAM := $(UPPER) src/platform/common/format.cpp src/platform/common/command_tail.cpp src/platform/common/dos_streams.cpp src/platform/common/current_dir.cpp $(DOS)/dos_runtime.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 
@@ -42,7 +42,7 @@ all: $(OUT)/MARLGATE.COM $(OUT)/MARLGATE.EXE $(OUT)/README.TXT $(OUT)/MARLGATE.Z
 tools: $(OUT)/KEYS.COM $(OUT)/ACAD.EXE $(OUT)/MOUSE.COM $(OUT)/TICKS.COM $(OUT)/HOG.COM $(OUT)/FAULTS.COM
 
 # Objects are made again when the flags here change.
-$(OUT)/obj/%.cpp.o: %.cpp $(DOS)/dos.mk
+$(OUT)/obj/%.cpp.o: %.cpp $(DOS)/msdos.mk
 	@mkdir -p $(@D)
 	@echo "  CXX   $<"
 	@$(CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
@@ -96,7 +96,7 @@ $(OUT)/ACAD.EXE: $(call obj,$(TOOL_RUNTIME)) $(DOS)/exe.ld $(DOS)/image.ld
 # check that the link refuses what the image cannot hold.  That object is
 # compiled on its own, outside the whole-program step, which would drop the
 # table and the constructor that nothing in the program uses.
-$(OUT)/obj/tests/dos/link_limits/%.cpp.o: tests/dos/link_limits/%.cpp $(DOS)/dos.mk
+$(OUT)/obj/tests/dos/link_limits/%.cpp.o: tests/dos/link_limits/%.cpp $(DOS)/msdos.mk
 	@mkdir -p $(@D)
 	@$(CXX) $(filter-out -flto%,$(DOS_CXXFLAGS)) -c $< -o $@
 

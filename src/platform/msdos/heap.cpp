@@ -3,8 +3,8 @@
 // while it is held), free neighbours merged when a block is given back.
 #include <cstring>
 
-#include "platform/dos/dos_memory.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_memory.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
 extern "C" char __stack_top[];
@@ -12,7 +12,7 @@ uint16_t dos_block_paragraphs;
 
 namespace {
 
-constexpr uint16_t HELD = 1;
+constexpr uint16_t kHeld = 1;
 
 struct Arena {
     uint16_t* first;  // the first header
@@ -26,7 +26,7 @@ Arena arena() { return {reinterpret_cast<uint16_t*>(__stack_top), uint32_t{dos_b
 // The heap is laid out on its first use, once the block's size is known.
 bool laid_out = false;
 
-uint16_t* next(uint16_t* h) { return h + (*h & ~HELD) / 2; }
+uint16_t* next(uint16_t* h) { return h + (*h & ~kHeld) / 2; }
 
 bool at_end(const Arena& a, const uint16_t* h) { return to_offset(h) + 2u > a.end || *h == 0; }
 
@@ -42,9 +42,9 @@ void lay_out() {
 void merge_free_runs() {
     const Arena a = arena();
     for (uint16_t* h = a.first; !at_end(a, h); h = next(h)) {
-        if (*h & HELD) continue;
+        if (*h & kHeld) continue;
         uint16_t* n = next(h);
-        while (!at_end(a, n) && !(*n & HELD)) {
+        while (!at_end(a, n) && !(*n & kHeld)) {
             *h = static_cast<uint16_t>(*h + *n);
             n = next(h);
         }
@@ -60,15 +60,15 @@ void* heap_calloc(uint16_t count, uint16_t size) {
     const auto need = static_cast<uint16_t>((bytes + 2 + 1) & ~uint32_t{1});
     const Arena a = arena();
     for (uint16_t* h = a.first; !at_end(a, h); h = next(h)) {
-        if ((*h & HELD) || *h < need) continue;
+        if ((*h & kHeld) || *h < need) continue;
         // Split when the rest can hold a header and a word.
         if (*h - need >= 4) {
             uint16_t* rest = h + need / 2;
             *rest = static_cast<uint16_t>(*h - need);
             *h = need;
         }
-        *h |= HELD;
-        std::memset(h + 1, 0, static_cast<size_t>((*h & ~HELD) - 2));
+        *h |= kHeld;
+        std::memset(h + 1, 0, static_cast<size_t>((*h & ~kHeld) - 2));
         return h + 1;
     }
     return nullptr;
@@ -76,7 +76,7 @@ void* heap_calloc(uint16_t count, uint16_t size) {
 
 void heap_free(void* block) {
     if (block == nullptr) return;
-    static_cast<uint16_t*>(block)[-1] &= static_cast<uint16_t>(~HELD);
+    static_cast<uint16_t*>(block)[-1] &= static_cast<uint16_t>(~kHeld);
     merge_free_runs();
 }
 

@@ -12,39 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/model/host.h"
 #include "platform/model/machine.h"
-
-// Keys as a US keyboard's BIOS gives them.
-namespace keys {
-inline constexpr BiosKey enter{0x0D, 0x1C};
-inline constexpr BiosKey esc{0x1B, 0x01};
-inline constexpr BiosKey backspace{0x08, 0x0E};
-inline constexpr BiosKey tab{0x09, 0x0F};
-inline constexpr BiosKey space{0x20, 0x39};
-inline constexpr BiosKey up{0x00, 0x48};
-inline constexpr BiosKey down{0x00, 0x50};
-inline constexpr BiosKey left{0x00, 0x4B};
-inline constexpr BiosKey right{0x00, 0x4D};
-inline constexpr BiosKey home{0x00, 0x47};
-inline constexpr BiosKey end{0x00, 0x4F};
-inline constexpr BiosKey page_up{0x00, 0x49};
-inline constexpr BiosKey page_down{0x00, 0x51};
-inline constexpr BiosKey ins{0x00, 0x52};
-inline constexpr BiosKey del{0x00, 0x53};
-inline constexpr BiosKey f1{0x00, 0x3B};
-inline constexpr BiosKey f2{0x00, 0x3C};
-inline constexpr BiosKey f3{0x00, 0x3D};
-inline constexpr BiosKey f4{0x00, 0x3E};
-inline constexpr BiosKey f5{0x00, 0x3F};
-inline constexpr BiosKey f6{0x00, 0x40};
-inline constexpr BiosKey f7{0x00, 0x41};
-inline constexpr BiosKey f8{0x00, 0x42};
-inline constexpr BiosKey f9{0x00, 0x43};
-inline constexpr BiosKey f10{0x00, 0x44};
-// A printable character (or Ctrl+letter as 01h-1Ah) with its key's scan code.
-BiosKey of(char c);
-}  // namespace keys
+#include "platform/scripted/keys.h"
 
 // Mouse button bits.
 enum : uint16_t { MOUSE_NONE = 0, MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4 };

@@ -1,32 +1,22 @@
 // The program's run-time over INT 21h: texts travel through a transfer
 // buffer in conventional memory that MS-DOS keeps for the run-time.
-#include "platform/dos.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/command_tail.h"
-#include "platform/format_sink.h"
-#include "platform/handle_sink.h"
+#include "platform/common/command_tail.h"
+#include "platform/common/current_dir.h"
+#include "platform/common/dos_streams.h"
+#include "platform/common/format_sink.h"
+#include "platform/common/handle_sink.h"
+#include "platform/dos.h"
 #include "platform/model/memory_map.h"
 #include "platform/pc.h"
-
-struct DosFile {
-    uint16_t handle;
-    bool open;
-};
 
 namespace {
 
 constexpr uint16_t kSeg = memory_map::kTransferSeg;
 constexpr uint16_t kBytes = memory_map::kTransferBytes;
-constexpr uint16_t kMaxPathText = 127;
-constexpr uint16_t kMaxWrite = 0x7FFF;
-
-// The streams the program opened: one for each handle MS-DOS can give.
-DosFile files[15];
-
 Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r = regs(ax, bx, cx, dx);
     r.ds = kSeg;
@@ -38,12 +28,6 @@ Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
 // Where a call that takes two texts finds the second.
 constexpr uint16_t kSecondText = 0x80;
 constexpr uint16_t kAttrHidden = 0x02;
-
-// A failed call: its error number into *error (when given); false.
-bool failed(uint16_t reason, uint16_t* error) {
-    if (error != nullptr) *error = reason;
-    return false;
-}
 
 // A text into the transfer buffer at `off`; false when it does not fit in
 // `limit` bytes with its zero.
@@ -85,7 +69,7 @@ using TransferSink = HandleSink<kBytes>;
 }  // namespace
 
 int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
-    if (count > kMaxWrite) count = kMaxWrite;
+    if (count > kDosMaxWrite) count = kDosMaxWrite;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     uint16_t done = 0;
     uint16_t reason = 0;
@@ -102,33 +86,26 @@ int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* 
     return static_cast<int16_t>(done);
 }
 
-void dos_puts(uint16_t handle, const char* text) {
-    size_t n = std::strlen(text);
-    dos_write(handle, text, static_cast<uint16_t>(n < kMaxWrite ? n : kMaxWrite));
+uint16_t dos_not_open_error() { return EBADF; }
+
+uint16_t dos_close_handle(uint16_t handle) {
+    const Regs r = call(0x3E00, handle);
+    return r.cflag == 0 ? 0 : r.ax;
 }
 
-void dos_printf(uint16_t handle, const char* format, ...) {
-    TransferSink sink(write_through_transfer, handle, false);
-    va_list args;
-    va_start(args, format);
+bool dos_emit(uint16_t handle, bool text_mode, uint16_t* error, const char* format, va_list args) {
+    TransferSink sink(write_through_transfer, handle, text_mode);
     fmt_emit(sink, format, args);
-    va_end(args);
-    sink.finish(nullptr);
+    return sink.finish(error);
 }
 
 DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
-    DosFile* slot = nullptr;
-    for (DosFile& f : files) {
-        if (!f.open) {
-            slot = &f;
-            break;
-        }
-    }
+    DosFile* slot = dos_free_stream();
     const size_t length = strnlen(path, size);
     uint16_t reason = 0;
     if (slot == nullptr) {
         reason = EMFILE;
-    } else if (length + DOS_NEW_NAME_BYTES > size || !put_text(0, path, kMaxPathText + 1)) {
+    } else if (length + DOS_NEW_NAME_BYTES > size || !put_text(0, path, DOS_PATH_BYTES)) {
         reason = ENAMETOOLONG;
     } else {
         Regs r = call(0x5A00, 0, kAttrHidden, 0);
@@ -143,29 +120,6 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     }
     if (error != nullptr) *error = reason;
     return nullptr;
-}
-
-bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
-    if (file == nullptr || !file->open) return failed(EBADF, error);
-    TransferSink sink(write_through_transfer, file->handle, true);
-    va_list args;
-    va_start(args, format);
-    fmt_emit(sink, format, args);
-    va_end(args);
-    return sink.finish(error);
-}
-
-bool dos_close(DosFile* file, uint16_t* error) {
-    if (file == nullptr || !file->open) return failed(EBADF, error);
-    file->open = false;
-    Regs r = call(0x3E00, file->handle);
-    return r.cflag == 0 || failed(r.ax, error);
-}
-
-void dos_close_all() {
-    for (DosFile& f : files) {
-        if (f.open) dos_close(&f, nullptr);
-    }
 }
 
 void dos_exit(uint8_t code) {
@@ -194,21 +148,21 @@ uint16_t dos_exec(const char* program, const char* const* args) {
 }
 
 bool dos_rename(const char* from, const char* to, uint16_t* error) {
-    if (!put_text(0, from, kMaxPathText + 1) || !put_text(kSecondText, to, kMaxPathText + 1)) {
-        return failed(ENAMETOOLONG, error);
+    if (!put_text(0, from, DOS_PATH_BYTES) || !put_text(kSecondText, to, DOS_PATH_BYTES)) {
+        return dos_failed(ENAMETOOLONG, error);
     }
     Regs r = regs(0x5600);
     r.ds = kSeg;
     r.es = kSeg;
     r.di = kSecondText;
     int86(0x21, r, r);
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }
 
 bool dos_delete(const char* name, uint16_t* error) {
-    if (!put_text(0, name, kMaxPathText + 1)) return failed(ENAMETOOLONG, error);
+    if (!put_text(0, name, DOS_PATH_BYTES)) return dos_failed(ENAMETOOLONG, error);
     Regs r = call(0x4100);
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }
 
 bool dos_nothing_found(uint16_t error) { return error == ENOENT; }
@@ -219,24 +173,14 @@ uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }
 
 uint8_t dos_select_drive(uint8_t drive) { return reg_lo(call(0x0E00, 0, 0, drive).ax); }
 
-bool dos_current_dir(char* buffer, uint16_t size) {
-    if (size == 0) return false;
-    buffer[0] = '\0';
-    uint8_t drive = dos_current_drive();
+bool dos_read_current_dir(char* dir) {
     if (call(0x4700).cflag != 0) return false;
-    char dir[kMaxPathText + 1];
-    far_read(kSeg, 0, dir, sizeof dir);
-    size_t n = strnlen(dir, sizeof dir);
-    if (n + 3 > kMaxPathText || n + 3 >= size) return false;
-    buffer[0] = static_cast<char>('A' + drive);
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    std::memcpy(buffer + 3, dir, n + 1);
+    far_read(kSeg, 0, dir, DOS_PATH_BYTES);
     return true;
 }
 
 bool dos_change_dir(const char* path, uint16_t* error) {
-    if (!put_text(0, path, kMaxPathText + 1)) return failed(ENAMETOOLONG, error);
+    if (!put_text(0, path, DOS_PATH_BYTES)) return dos_failed(ENAMETOOLONG, error);
     Regs r = call(0x3B00);
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }

@@ -1,7 +1,7 @@
 // The program's handlers of breaks and critical errors put on their
 // vectors and taken off again, and what they marked.
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/real_mode.h"
 
 extern "C" {
 void dos_break_entry();
@@ -14,11 +14,11 @@ volatile uint8_t dos_critical_seen;
 
 namespace {
 
-constexpr uint8_t BREAK_INT = 0x23;
-constexpr uint8_t CRITICAL_INT = 0x24;
+constexpr uint8_t kBreakInt = 0x23;
+constexpr uint8_t kCriticalInt = 0x24;
 // The critical-error reasons 0-0Ch are MS-DOS's errors 13h-1Fh.
-constexpr uint16_t FIRST_CRITICAL_ERROR = 0x13;
-constexpr uint8_t LAST_CRITICAL_CODE = 0x0C;
+constexpr uint16_t kFirstCriticalError = 0x13;
+constexpr uint8_t kLastCriticalCode = 0x0C;
 
 struct Vector {
     uint16_t off, seg;
@@ -41,15 +41,15 @@ Vector own(void (*entry)()) { return {near(reinterpret_cast<const void*>(entry))
 }  // namespace
 
 void dos_take_breaks() {
-    dos_break = get_vector(BREAK_INT);
-    dos_critical = get_vector(CRITICAL_INT);
-    set_vector(BREAK_INT, own(dos_break_entry));
-    set_vector(CRITICAL_INT, own(dos_critical_entry));
+    dos_break = get_vector(kBreakInt);
+    dos_critical = get_vector(kCriticalInt);
+    set_vector(kBreakInt, own(dos_break_entry));
+    set_vector(kCriticalInt, own(dos_critical_entry));
 }
 
 void dos_give_back_breaks() {
-    set_vector(BREAK_INT, dos_break);
-    set_vector(CRITICAL_INT, dos_critical);
+    set_vector(kBreakInt, dos_break);
+    set_vector(kCriticalInt, dos_critical);
 }
 
 bool dos_break_taken() {
@@ -59,8 +59,8 @@ bool dos_break_taken() {
 }
 
 uint16_t dos_critical_reason(uint16_t error) {
-    if (error != DOS_FAILED_ON_CRITICAL || dos_critical_seen == 0 || dos_critical_code > LAST_CRITICAL_CODE) {
+    if (error != DOS_FAILED_ON_CRITICAL || dos_critical_seen == 0 || dos_critical_code > kLastCriticalCode) {
         return error;
     }
-    return static_cast<uint16_t>(FIRST_CRITICAL_ERROR + dos_critical_code);
+    return static_cast<uint16_t>(kFirstCriticalError + dos_critical_code);
 }

@@ -3,22 +3,22 @@
 // interrupt flag, and the heap in the program's own segment.
 #include "platform/pc.h"
 
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/real_mode.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/real_mode.h"
 
 extern "C" void dos_int86(uint32_t intno, Regs* regs);
 
 namespace {
 
-constexpr uint8_t MOUSE_INT = 0x33;
-constexpr uint8_t IRET = 0xCF;
+constexpr uint8_t kMouseInt = 0x33;
+constexpr uint8_t kIret = 0xCF;
 
 // Without a mouse driver the vector of INT 33h is empty, or points at a
 // bare IRET; raising it then would jump to nowhere.
 bool vector_answered(uint8_t intno) {
     const uint16_t off = peekw(0, static_cast<uint16_t>(intno * 4));
     const uint16_t seg = peekw(0, static_cast<uint16_t>(intno * 4 + 2));
-    return (seg != 0 || off != 0) && peekb(seg, off) != IRET;
+    return (seg != 0 || off != 0) && peekb(seg, off) != kIret;
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ bool vector_answered(uint8_t intno) {
 
 void int86(uint8_t intno, const Regs& in, Regs& out) {
     Regs r = in;
-    if (intno != MOUSE_INT || vector_answered(intno)) dos_int86(intno, &r);
+    if (intno != kMouseInt || vector_answered(intno)) dos_int86(intno, &r);
     const bool input_status = intno == 0x21 && reg_hi(in.ax) == 0x0B;
     out = r;
     if (input_status) dos_after_input_status();

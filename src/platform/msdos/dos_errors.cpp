@@ -1,4 +1,4 @@
-#include "platform/dos/dos_errors.h"
+#include "platform/msdos/dos_errors.h"
 
 #include "platform/dos.h"
 
@@ -37,7 +37,7 @@ enum Text : uint8_t {
     FILE_NAME_TOO_LONG,
 };
 
-constexpr const char* TEXTS[] = {
+constexpr const char* kTexts[] = {
     "Function not implemented",
     "No such file or directory",
     "Too many open files",
@@ -74,7 +74,7 @@ struct ErrorText {
 
 // Every number MS-DOS gives for a failed call, up to its version 6 and its
 // network redirector.
-constexpr ErrorText texts[] = {
+constexpr ErrorText kErrorTexts[] = {
     {0x01, FUNCTION_NOT_IMPLEMENTED},
     {0x02, NO_SUCH_FILE_OR_DIRECTORY},
     {0x03, NO_SUCH_FILE_OR_DIRECTORY},  // path not found
@@ -163,8 +163,8 @@ constexpr ErrorText texts[] = {
 }  // namespace
 
 const char* dos_error_message(uint16_t error) {
-    for (const ErrorText& t : texts) {
-        if (t.error == error) return TEXTS[t.text];
+    for (const ErrorText& t : kErrorTexts) {
+        if (t.error == error) return kTexts[t.text];
     }
     static char unknown[24];
     fmt_format(unknown, sizeof unknown, "Unknown error %u", error);

@@ -1,45 +1,24 @@
 // The program's run-time on MS-DOS itself: INT 21h with the texts where
 // they are, in the program's own segment.
-#include "platform/dos.h"
-
 #include <cstring>
 
-#include "platform/command_tail.h"
-#include "platform/dos/dos_breaks.h"
-#include "platform/dos/dos_errors.h"
-#include "platform/dos/dos_memory.h"
-#include "platform/dos/real_mode.h"
-#include "platform/format_sink.h"
-#include "platform/handle_sink.h"
+#include "platform/common/command_tail.h"
+#include "platform/common/current_dir.h"
+#include "platform/common/dos_streams.h"
+#include "platform/common/format_sink.h"
+#include "platform/common/handle_sink.h"
+#include "platform/dos.h"
+#include "platform/msdos/dos_breaks.h"
+#include "platform/msdos/dos_errors.h"
+#include "platform/msdos/dos_memory.h"
+#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
-
-struct DosFile {
-    uint16_t handle;
-    bool open;
-};
 
 namespace {
 
-constexpr uint16_t MAX_PATH_TEXT = 127;
-constexpr uint16_t MAX_WRITE = 0x7FFF;
-constexpr uint16_t ENV_SEGMENT = 0x2C;  // in the program segment prefix
+constexpr uint16_t kEnvSegment = 0x2C;  // in the program segment prefix
 
-constexpr uint16_t ATTR_HIDDEN = 0x02;
-
-DosFile files[15];
-
-DosFile* free_slot() {
-    for (DosFile& f : files) {
-        if (!f.open) return &f;
-    }
-    return nullptr;
-}
-
-// A failed call: its error number into *error (when given); false.
-bool failed(uint16_t reason, uint16_t* error) {
-    if (error != nullptr) *error = reason;
-    return false;
-}
+constexpr uint16_t kAttrHidden = 0x02;
 
 // Function 40h until every byte is out; returns the count written, the
 // reason in `error` when short.
@@ -80,13 +59,13 @@ bool far_starts_with(uint16_t seg, uint16_t off, const char* prefix) {
 // The value of PATH in the environment block (NAME=value texts, an empty
 // one after the last), copied into `out`; empty when there is none.
 void path_setting(char* out, uint16_t size) {
-    constexpr char PATH_IS[] = "PATH=";
+    constexpr char kPathIs[] = "PATH=";
     out[0] = '\0';
-    const uint16_t env = peekw(own_segment(), ENV_SEGMENT);
+    const uint16_t env = peekw(own_segment(), kEnvSegment);
     if (env == 0) return;
     for (uint16_t off = 0; peekb(env, off) != 0 && off < 0x7FFF;) {
-        if (far_starts_with(env, off, PATH_IS)) {
-            off = static_cast<uint16_t>(off + sizeof PATH_IS - 1);
+        if (far_starts_with(env, off, kPathIs)) {
+            off = static_cast<uint16_t>(off + sizeof kPathIs - 1);
             uint16_t n = 0;
             while (n + 1 < size && peekb(env, off) != 0) out[n++] = static_cast<char>(peekb(env, off++));
             out[n] = '\0';
@@ -126,7 +105,7 @@ bool find_program(const char* program, char* found, uint16_t size) {
 }  // namespace
 
 int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
-    if (count > MAX_WRITE) count = MAX_WRITE;
+    if (count > kDosMaxWrite) count = kDosMaxWrite;
     uint16_t reason = 0;
     const uint16_t done = write_all(handle, static_cast<const uint8_t*>(bytes), count, reason);
     if (done < count) {
@@ -136,63 +115,36 @@ int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* 
     return static_cast<int16_t>(done);
 }
 
-void dos_puts(uint16_t handle, const char* text) {
-    const size_t n = std::strlen(text);
-    dos_write(handle, text, static_cast<uint16_t>(n < MAX_WRITE ? n : MAX_WRITE));
+uint16_t dos_not_open_error() { return DOS_INVALID_HANDLE; }
+
+uint16_t dos_close_handle(uint16_t handle) {
+    const Regs r = dos_call(0x3E00, handle);
+    return r.cflag == 0 ? 0 : r.ax;
 }
 
-void dos_printf(uint16_t handle, const char* format, ...) {
-    SmallSink sink(write_all, handle, false);
-    va_list args;
-    va_start(args, format);
+bool dos_emit(uint16_t handle, bool text_mode, uint16_t* error, const char* format, va_list args) {
+    SmallSink sink(write_all, handle, text_mode);
     fmt_emit(sink, format, args);
-    va_end(args);
-    sink.finish(nullptr);
+    return sink.finish(error);
 }
 
 DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
-    DosFile* slot = free_slot();
+    DosFile* slot = dos_free_stream();
     const size_t length = strnlen(path, size);
     uint16_t reason = DOS_TOO_MANY_OPEN_FILES;
-    if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > MAX_PATH_TEXT)) {
+    if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > DOS_PATH_MAX)) {
         reason = DOS_NAME_TOO_LONG;
     } else if (slot != nullptr) {
         // MS-DOS adds the name it picks to the text, in place.
-        const Regs r = dos_call(0x5A00, 0, ATTR_HIDDEN, near(path));
+        const Regs r = dos_call(0x5A00, 0, kAttrHidden, near(path));
         if (r.cflag == 0) {
             *slot = DosFile{r.ax, true};
             return slot;
         }
         reason = r.ax;
     }
-    failed(reason, error);
+    dos_failed(reason, error);
     return nullptr;
-}
-
-bool dos_fprintf(DosFile* file, uint16_t* error, const char* format, ...) {
-    if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
-    SmallSink sink(write_all, file->handle, true);
-    va_list args;
-    va_start(args, format);
-    fmt_emit(sink, format, args);
-    va_end(args);
-    return sink.finish(error);
-}
-
-bool dos_close(DosFile* file, uint16_t* error) {
-    if (file == nullptr || !file->open) return failed(DOS_INVALID_HANDLE, error);
-    file->open = false;
-    const Regs r = dos_call(0x3E00, file->handle);
-    return r.cflag == 0 || failed(r.ax, error);
-}
-
-void dos_close_all() {
-    for (DosFile& f : files) {
-        if (f.open) {
-            dos_call(0x3E00, f.handle);
-            f.open = false;
-        }
-    }
 }
 
 // MS-DOS refuses a new name that is in use and has no links to write
@@ -203,15 +155,15 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     Regs r = own_regs(0x5600, 0, 0, near(from));
     r.di = near(to);
     int86(0x21, r, r);
-    if (r.cflag != 0) return failed(r.ax, error);
+    if (r.cflag != 0) return dos_failed(r.ax, error);
     const Regs attributes = dos_call(0x4300, 0, 0, near(to));
-    if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~ATTR_HIDDEN), near(to));
+    if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~kAttrHidden), near(to));
     return true;
 }
 
 bool dos_delete(const char* name, uint16_t* error) {
     const Regs r = dos_call(0x4100, 0, 0, near(name));
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }
 
 void dos_exit(uint8_t code) {
@@ -221,7 +173,7 @@ void dos_exit(uint8_t code) {
 }
 
 uint16_t dos_exec(const char* program, const char* const* args) {
-    static char found[MAX_PATH_TEXT + 1];
+    static char found[DOS_PATH_BYTES];
     if (!find_program(program, found, sizeof found)) return DOS_FILE_NOT_FOUND;
 
     static uint8_t tail[COMMAND_TAIL_BYTES];
@@ -263,28 +215,15 @@ uint8_t dos_current_drive() { return reg_lo(dos_call(0x1900).ax); }
 
 uint8_t dos_select_drive(uint8_t drive) { return reg_lo(dos_call(0x0E00, 0, 0, drive).ax); }
 
-bool dos_current_dir(char* buffer, uint16_t size) {
-    if (size == 0) return false;
-    buffer[0] = '\0';
-    // Function 47h writes the directory without drive and first "\"; the
-    // whole text must then fit the caller's buffer.
-    static char dir[MAX_PATH_TEXT + 1];
-    const uint8_t drive = dos_current_drive();
+bool dos_read_current_dir(char* dir) {
     Regs r = own_regs(0x4700);
     r.si = near(dir);
     int86(0x21, r, r);
-    if (r.cflag != 0) return false;
-    const size_t n = strnlen(dir, sizeof dir);
-    if (n + 3 > MAX_PATH_TEXT || n + 3 >= size) return false;
-    buffer[0] = static_cast<char>('A' + drive);
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    std::memcpy(buffer + 3, dir, n + 1);
-    return true;
+    return r.cflag == 0;
 }
 
 bool dos_change_dir(const char* path, uint16_t* error) {
-    if (std::strlen(path) > MAX_PATH_TEXT) return failed(DOS_NAME_TOO_LONG, error);
+    if (std::strlen(path) > DOS_PATH_MAX) return dos_failed(DOS_NAME_TOO_LONG, error);
     const Regs r = dos_call(0x3B00, 0, 0, near(path));
-    return r.cflag == 0 || failed(r.ax, error);
+    return r.cflag == 0 || dos_failed(r.ax, error);
 }

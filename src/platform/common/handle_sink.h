@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/format_sink.h"
+#include "platform/common/format_sink.h"
 
 template <uint16_t Bytes>
 class HandleSink final : public FormatSink {
