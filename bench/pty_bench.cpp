@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<Contender> contenders = {
         {"marlgate", {marlgate}},
+        {"mg kitty", {marlgate}, true},
         {"dialog", nine_items_menu("dialog")},
         {"whiptail", nine_items_menu("whiptail")},
     };

@@ -47,6 +47,10 @@ Result measure(const Contender& c, const TerminalKind& kind, const Settings& set
     set_idle(r, measure_idle(run, last, settings.idle_s));
     r.peak_rss_kib =
         static_cast<double>(field_after(slurp("/proc/" + std::to_string(run.pid()) + "/status"), "VmHWM:"));
+    // Esc in the menu, to the program's end.
+    const auto sent = Clock::now();
+    run.send(c.answers_as_kitty ? "\x1b[27u" : "\x1b");
+    r.esc_exit_ms = run.wait_exit(sent, 10000);
     return r;
 }
 
@@ -60,7 +64,7 @@ Result medians(const std::vector<Result>& runs) {
     for (double Result::*f :
          {&Result::first_byte_ms, &Result::settled_ms, &Result::first_screen_bytes, &Result::key_median_ms,
           &Result::key_worst_ms, &Result::move_bytes_median, &Result::idle_cpu_ms, &Result::idle_switches,
-          &Result::idle_cpu_us_per_wake, &Result::peak_rss_kib}) {
+          &Result::idle_cpu_us_per_wake, &Result::peak_rss_kib, &Result::esc_exit_ms}) {
         m.*f = of(f);
     }
     return m;
@@ -109,6 +113,7 @@ void print_table(const TerminalKind& kind, const std::vector<Contender>& contend
     row("context switches over " + idle, &Result::idle_switches, "%12.0f");
     row("CPU per idle wake-up (us)", &Result::idle_cpu_us_per_wake, "%12.1f");
     row("peak RSS (KiB)", &Result::peak_rss_kib, "%12.0f");
+    row("Esc in the menu, to the exit (ms)", &Result::esc_exit_ms, "%12.1f");
 }
 
 int poll_loop() {

@@ -17,6 +17,7 @@ struct Result {
     double idle_switches = -1;
     double idle_cpu_us_per_wake = -1;
     double peak_rss_kib = -1;
+    double esc_exit_ms = -1;
 };
 
 Result measure(const Contender& c, const TerminalKind& kind, const Settings& settings);

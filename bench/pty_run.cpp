@@ -19,6 +19,10 @@ SessionOptions options_for(const Contender& c, const TerminalKind& kind, const s
     o.env = {{"TERM", kind.term}, {"COLORTERM", kind.colorterm != nullptr ? kind.colorterm : ""}};
     o.user_screen = "";
     o.leads_session = true;
+    if (c.answers_as_kitty) {
+        o.own_answers = false;
+        o.answers = {{"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[?62;c"}}};
+    }
     return o;
 }
 

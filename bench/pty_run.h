@@ -20,6 +20,10 @@ inline double ms_between(Clock::time_point from, Clock::time_point to) {
 struct Contender {
     std::string name;
     std::vector<std::string> argv;
+    // The terminal answers the program's questions as kitty does (the
+    // keyboard protocol, mode 2026) instead of as the emulator does (its
+    // device attributes alone); Esc then goes as that protocol sends it.
+    bool answers_as_kitty = false;
 };
 
 struct TerminalKind {
