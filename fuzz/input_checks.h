@@ -13,5 +13,6 @@ inline void check(bool ok) {
 inline bool same_event(const InputEvent& a, const InputEvent& b) {
     if (a.kind != b.kind) return false;
     if (a.kind == InputEvent::Kind::key) return a.key == b.key;
+    if (a.kind == InputEvent::Kind::reply) return a.reply == b.reply;
     return a.mouse == b.mouse;
 }
