@@ -189,6 +189,16 @@ int terminal_host_main(void (*program)()) {
                          printable(term != nullptr ? term : "").c_str(), std::strerror(caps.terminfo_error));
             return 2;
         }
+        // No entry is guessed in its place: one of a name alike may send what
+        // the terminal does not follow.
+        if (caps.entry_missing) {
+            std::fprintf(stderr,
+                         "marlgate: the terminal's description (terminfo for TERM=%s) is not installed; install it "
+                         "(on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate with "
+                         "TERM=xterm-256color\n",
+                         printable(term).c_str());
+            return 2;
+        }
         std::fprintf(stderr,
                      "marlgate: this terminal (TERM=%s) cannot place the cursor; run MarlGate in a full-screen "
                      "terminal\n",
