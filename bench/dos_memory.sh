@@ -21,7 +21,7 @@ run() {
   rm -rf "$work/c" && mkdir -p "$work/c" && cp "$work"/dos/*.COM "$work"/dos/*.EXE "$work/c/"
   : >"$work/c/PLAN.DWG"
   printf "$keys" >"$work/c/KEYS.BIN"
-  printf '%s\r\n' '@echo off' 'PATH C:\' 'KEYS' "$@" >"$work/c/RUN.BAT"
+  printf '%s\r\n' '@echo off' 'PATH C:\' 'SET NOWAIT=1' 'KEYS' "$@" >"$work/c/RUN.BAT"
   printf '[dosbox]\nmemsize=4\n[cpu]\ncycles=max\n[dos]\nxms=false\nems=false\numb=false\n[autoexec]\nmount c "%s"\nc:\nCALL RUN.BAT\nexit\n' \
     "$work/c" >"$work/case.conf"
   (cd "$work" && HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf case.conf \

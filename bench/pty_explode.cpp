@@ -8,9 +8,6 @@
 // old PC's time, for the emulated times of the same frames.
 //
 //   pty_explode [--runs N]    (5 runs unless told)
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,83 +27,46 @@
 #include "platform/scripted/scripted_host.h"
 #include "screen/window_stack.h"
 #include "support/explode_frames.h"
+#include "support/pty_session.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr FrameBox kTitleBox{2, 15, 20, 50};
 constexpr FrameBox kChooser{1, 1, 25, 80};
 constexpr FrameColours kTitleColours{0xAA0000, 0xAA0000};
 constexpr FrameColours kChooserColours{0xAAAAAA, 0x0000AA};
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// One run of the program: its output and when each piece arrived.
+// One run of the program: its output and when each piece arrived.  The
+// program leads its own session, as when a terminal starts it.
 class Run {
 public:
-    explicit Run(const std::filesystem::path& dir) {
-        winsize ws{25, 80, 0, 0};
-        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            setenv("TERM", "xterm-256color", 1);
-            setenv("COLORTERM", "truecolor", 1);
-            execl(MARLGATE_BINARY, "marlgate", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        start_ = Clock::now();
-    }
-    ~Run() {
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-        if (master_ >= 0) close(master_);
-    }
+    explicit Run(const std::filesystem::path& dir) : session_(options(dir)) {}
 
     // Reads until nothing has come for `quiet_ms`.
     void settle(int quiet_ms) {
-        while (read_some(quiet_ms)) {
+        while (session_.pump(quiet_ms) > 0) {
         }
     }
-    void send(const char* bytes) {
-        if (write(master_, bytes, std::strlen(bytes)) < 0) std::perror("write");
-    }
+    void send(const char* bytes) { session_.send(bytes); }
     void finish() {
-        while (read_some(2000)) {
-        }
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        settle(2000);
+        session_.wait_exit();
     }
 
-    const std::string& output() const { return output_; }
+    const std::string& output() const { return session_.output(); }
     // When the byte before `offset` arrived, in ms since the start.
-    double arrival(size_t offset) const {
-        for (const Piece& p : pieces_) {
-            if (p.end >= offset) return p.at;
-        }
-        return -1;
-    }
+    double arrival(size_t offset) const { return session_.arrival_ms(offset); }
 
 private:
-    struct Piece {
-        size_t end;
-        double at;
-    };
-    bool read_some(int timeout_ms) {
-        pollfd pfd{master_, POLLIN, 0};
-        if (poll(&pfd, 1, timeout_ms) <= 0) return false;
-        char buf[65536];
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
-        output_.append(buf, static_cast<size_t>(n));
-        pieces_.push_back({output_.size(), ms(Clock::now() - start_)});
-        return true;
+    static SessionOptions options(const std::filesystem::path& dir) {
+        SessionOptions o;
+        o.cwd = dir;
+        o.user_screen = "";
+        o.leads_session = true;
+        return o;
     }
 
-    pid_t pid_ = -1;
-    int master_ = -1;
-    Clock::time_point start_;
-    std::string output_;
-    std::vector<Piece> pieces_;
+    PtySession session_;
 };
 
 // Emulated ms from the start of `w`'s explode to the end of each of its

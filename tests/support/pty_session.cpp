@@ -84,10 +84,10 @@ void write_all(int fd, std::string_view bytes) {
         }
     }
     const std::string program = options.program.empty() ? marlgate_binary() : options.program;
-    std::vector<char*> argv{const_cast<char*>("marlgate")};
+    std::vector<char*> argv{const_cast<char*>(options.name.c_str())};
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(program.c_str(), argv.data());
     _exit(127);
 }
 
@@ -160,6 +160,7 @@ PtySession::PtySession(const SessionOptions& options) : screen_(options.rows, op
     if (!options.typed_ahead.empty()) type_ahead(options.typed_ahead);
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe failed");
+    started_ = Clock::now();
     shell_pid_ = fork();
     if (shell_pid_ < 0) throw std::runtime_error("fork failed");
     if (shell_pid_ == 0) {
@@ -275,18 +276,19 @@ bool PtySession::wait_pending(int sig, std::chrono::milliseconds deadline) {
         sig, [](bool, bool pending) { return pending; }, deadline);
 }
 
-bool PtySession::pump(int timeout_ms) {
+size_t PtySession::pump(int timeout_ms) {
     pollfd pfd{master_, POLLIN, 0};
-    bool got = false;
+    size_t got = 0;
     if (::poll(&pfd, 1, timeout_ms) > 0 && (pfd.revents & POLLIN)) {
         char buf[65536];
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
             output_.append(buf, static_cast<size_t>(n));
+            pieces_.push_back({output_.size(), Clock::now()});
             screen_.feed(std::string_view(buf, static_cast<size_t>(n)));
             const std::string answer = screen_.take_output();
             if (!answer.empty()) write_all(master_, answer);
-            got = true;
+            got = static_cast<size_t>(n);
         }
     }
     if (!exited_) {
@@ -339,6 +341,13 @@ bool PtySession::wait_stopped(std::chrono::milliseconds deadline) {
         pump(20);
     }
     return false;
+}
+
+double PtySession::arrival_ms(size_t offset) const {
+    for (const Piece& p : pieces_) {
+        if (p.end >= offset) return std::chrono::duration<double, std::milli>(p.at - started_).count();
+    }
+    return -1;
 }
 
 void PtySession::drain(std::chrono::milliseconds span) {

@@ -19,7 +19,8 @@
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
-    std::string program;            // the binary; the build's marlgate when empty
+    std::string program;            // the binary, or a name looked for along PATH; the build's marlgate when empty
+    std::string name = "marlgate";  // its argv[0]
     std::vector<std::string> args;  // its arguments, after its name
     std::filesystem::path cwd;      // where it starts; the test's own when empty
     // Environment changes: a value sets, an empty value removes.
@@ -51,6 +52,12 @@ public:
 
     VtermScreen& screen() { return screen_; }
     pid_t program_pid() const { return program_pid_; }
+    // The terminal's side the program does not hold, for a caller that
+    // writes and reads it itself (through pump, so the screen follows).
+    int master() const { return master_; }
+    // When the program's process was started.
+    std::chrono::steady_clock::time_point started() const { return started_; }
+    bool exited() const { return exited_; }
 
     // The terminal's modes as `stty -g` prints them, read on the terminal
     // itself: now, and as they were before the program started.
@@ -91,12 +98,22 @@ public:
     // Reads for a little while, so that whatever a step caused has arrived.
     void drain(std::chrono::milliseconds span = std::chrono::milliseconds(200));
 
+    // Reads what the terminal has within `timeout_ms`, once: the count of
+    // bytes read, 0 when none came.
+    size_t pump(int timeout_ms);
+
     // Everything the program wrote to the terminal so far.
     const std::string& output() const { return output_; }
+    // When the byte before `offset` of the output arrived, in ms since the
+    // start; -1 when it has not.
+    double arrival_ms(size_t offset) const;
 
 private:
+    struct Piece {
+        size_t end;  // the output's size once it had come
+        std::chrono::steady_clock::time_point at;
+    };
     void type_ahead(const std::string& keys);
-    bool pump(int timeout_ms);
     bool wait_signal(int sig, bool (*wanted)(bool blocked, bool pending), std::chrono::milliseconds deadline);
 
     VtermScreen screen_;
@@ -107,6 +124,8 @@ private:
     int status_ = -1;
     bool exited_ = false;
     std::string output_;
+    std::vector<Piece> pieces_;
+    std::chrono::steady_clock::time_point started_;
     std::string initial_modes_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/common/command_tail.h"
+#include "platform/common/current_dir.h"
 #include "platform/common/dos_streams.h"
 #include "platform/common/format_sink.h"
 #include "platform/common/handle_sink.h"
@@ -172,19 +173,9 @@ uint8_t dos_current_drive() { return reg_lo(call(0x1900).ax); }
 
 uint8_t dos_select_drive(uint8_t drive) { return reg_lo(call(0x0E00, 0, 0, drive).ax); }
 
-bool dos_current_dir(char* buffer, uint16_t size) {
-    if (size == 0) return false;
-    buffer[0] = '\0';
-    uint8_t drive = dos_current_drive();
+bool dos_read_current_dir(char* dir) {
     if (call(0x4700).cflag != 0) return false;
-    char dir[DOS_PATH_BYTES];
-    far_read(kSeg, 0, dir, sizeof dir);
-    size_t n = strnlen(dir, sizeof dir);
-    if (n + 3 > DOS_PATH_MAX || n + 3 >= size) return false;
-    buffer[0] = static_cast<char>('A' + drive);
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    std::memcpy(buffer + 3, dir, n + 1);
+    far_read(kSeg, 0, dir, DOS_PATH_BYTES);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/common/command_tail.h"
+#include "platform/common/current_dir.h"
 #include "platform/common/dos_streams.h"
 #include "platform/common/format_sink.h"
 #include "platform/common/handle_sink.h"
@@ -214,24 +215,11 @@ uint8_t dos_current_drive() { return reg_lo(dos_call(0x1900).ax); }
 
 uint8_t dos_select_drive(uint8_t drive) { return reg_lo(dos_call(0x0E00, 0, 0, drive).ax); }
 
-bool dos_current_dir(char* buffer, uint16_t size) {
-    if (size == 0) return false;
-    buffer[0] = '\0';
-    // Function 47h writes the directory without drive and first "\"; the
-    // whole text must then fit the caller's buffer.
-    static char dir[DOS_PATH_BYTES];
-    const uint8_t drive = dos_current_drive();
+bool dos_read_current_dir(char* dir) {
     Regs r = own_regs(0x4700);
     r.si = near(dir);
     int86(0x21, r, r);
-    if (r.cflag != 0) return false;
-    const size_t n = strnlen(dir, sizeof dir);
-    if (n + 3 > DOS_PATH_MAX || n + 3 >= size) return false;
-    buffer[0] = static_cast<char>('A' + drive);
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    std::memcpy(buffer + 3, dir, n + 1);
-    return true;
+    return r.cflag == 0;
 }
 
 bool dos_change_dir(const char* path, uint16_t* error) {
