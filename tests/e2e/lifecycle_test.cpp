@@ -301,14 +301,25 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
 
 // A terminal that cannot place the cursor, or not with the ESC [ sequences
 // the program sends (a VT52 moves it with ESC Y), is refused before
-// anything is sent to it; control characters in TERM are shown, not sent.
+// anything is sent to it, and so is one whose terminfo entry is not
+// installed, with the mends said; no entry is guessed for a name like
+// xterm's.  Control characters in TERM are shown, not sent.
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
+    const std::string cannot_place = ") cannot place the cursor; run MarlGate in a full-screen terminal\n";
+    const std::string not_installed =
+        ") is not installed; install it (on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate "
+        "with TERM=xterm-256color\n";
     const struct {
         const char* term;
         const char* shown;
+        bool missing;
     } cases[] = {
-        {"dumb", "dumb"}, {"no-such-terminal", "no-such-terminal"}, {"", ""},
-        {"vt52", "vt52"}, {"x\x1b[7mREV", "x\\x1b[7mREV"},
+        {"dumb", "dumb", false},
+        {"", "", false},
+        {"vt52", "vt52", false},
+        {"no-such-terminal", "no-such-terminal", true},
+        {"xterm-no-such-terminal", "xterm-no-such-terminal", true},
+        {"x\x1b[7mREV", "x\\x1b[7mREV", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("TERM=") + c.shown);
@@ -318,8 +329,12 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
         o.stderr_file = dir.path() / "err";
         PtySession s(o);
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-        EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown +
-                                            ") cannot place the cursor; run MarlGate in a full-screen terminal\n");
+        if (c.missing) {
+            EXPECT_EQ(dir.read_file("err"), std::string("marlgate: the terminal's description (terminfo for TERM=") +
+                                                c.shown + not_installed);
+        } else {
+            EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown + cannot_place);
+        }
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }
@@ -395,6 +410,46 @@ TEST(Lifecycle, LinuxConsoleEightColoursNoMouse) {
     ASSERT_TRUE(s.wait_for([](const VtermScreen& v) { return v.cell(12, 23).bg.index == 4; })) << s.screen().picture();
     s.send("\x1b[A\r");
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+}
+
+// COLORTERM=truecolor inherited into GNU screen, which drops 24-bit
+// colours: the colours go as its entry's count says, and the red box and
+// the blue highlight bar are there.  tmux carries 24-bit colours on.
+TEST(Lifecycle, ColourDepthOfTheTerminalInBetween) {
+    const struct {
+        const char* term;
+        bool rgb;
+        int blue, red;  // the indexes sent for 0000AA and AA0000
+    } cases[] = {
+        {"screen", false, 4, 1},
+        {"screen-256color", false, 19, 124},  // the palette's 0000AF and AF0000
+        {"tmux-256color", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("TERM=") + c.term);
+        SessionOptions o;
+        o.env = {{"TERM", c.term}, {"COLORTERM", "truecolor"}};
+        PtySession s(o);
+        auto drawn = [](const VtermScreen& t) {
+            return t.text(11, 23, 13) == "Exit MarlGATE" && !t.cell(11, 23).bg.is_default;
+        };
+        ASSERT_TRUE(s.wait_for(drawn)) << s.screen().picture();
+        const VtermScreen& t = s.screen();
+        const VtermScreen::Colour bar = t.cell(11, 23).bg, box = t.cell(9, 23).bg;
+        if (c.rgb) {
+            EXPECT_NE(s.output().find("48;2;0;0;170"), std::string::npos);
+            EXPECT_EQ(bar.rgb, 0x0000AAu);
+            EXPECT_EQ(box.rgb, 0xAA0000u);
+        } else {
+            EXPECT_EQ(s.output().find("38;2;"), std::string::npos);
+            EXPECT_EQ(s.output().find("48;2;"), std::string::npos);
+            EXPECT_TRUE(bar.indexed && box.indexed);
+            EXPECT_EQ(bar.index, c.blue);
+            EXPECT_EQ(box.index, c.red);
+        }
+        s.send("\r");
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    }
 }
 
 TEST(Lifecycle, NoControllingTerminalIsAClearError) {

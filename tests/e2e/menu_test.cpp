@@ -139,6 +139,41 @@ TEST(MainMenu, EscBehindAThousandIgnoredKeysAborts) {
     EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
 }
 
+// A key the menu drops and Enter right behind it, in one read of the
+// terminal: the Enter is read in its turn and chooses the highlighted task
+// (the last one, whose chooser opens).  The last case is the rest of an
+// arrow whose start came on its own and was dropped as cut short: its final
+// byte comes as a letter.
+TEST(MainMenu, EnterRightBehindAnIgnoredKeyChooses) {
+    TempDir dir;  // no drawings: the chooser's list is empty
+    SessionOptions o = in_dir(dir);
+    o.env["ESCDELAY"] = "0";  // a sequence cut short is dropped at once
+    PtySession s(o);
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    const struct {
+        const char* what;
+        std::string up;  // sent first, to highlight the last task
+        std::string keys;
+    } cases[] = {
+        {"a letter", kUp, "x\r"},
+        {"Tab", kUp, "\t\r"},
+        {"F5", kUp, "\x1b[15~\r"},
+        {"Right", kUp, std::string(kRight) + "\r"},
+        {"the end of an arrow cut short", std::string(kUp) + "\x1b[", "B\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.send(c.up);
+        ASSERT_TRUE(wait_for_picture(s, menu_picture(8)));
+        s.send(c.keys);
+        ASSERT_TRUE(wait_for_picture(s, chooser_picture(U"", {}, -1)));
+        s.send("\x1b");
+        ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    }
+    s.send("\r");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+}
+
 // An escape sequence longer than the program keeps of the terminal's
 // bytes is dropped whole, and the keys behind it are read: Down moves the
 // highlight, and Esc at the end still aborts.

@@ -12,17 +12,38 @@ TEST(TerminalCaps, ColourDepthTable) {
         int colours;
         bool rgb_flag;
         const char* colorterm;
+        const char* term;
         ColourDepth expected;
     } cases[] = {
-        {8, false, nullptr, ColourDepth::ansi8},      {16, false, nullptr, ColourDepth::ansi16},
-        {88, false, nullptr, ColourDepth::ansi16},    {256, false, nullptr, ColourDepth::palette256},
-        {256, true, nullptr, ColourDepth::rgb},       {0x1000000, false, nullptr, ColourDepth::rgb},
-        {8, false, "truecolor", ColourDepth::rgb},    {256, false, "24bit", ColourDepth::rgb},
-        {256, false, "yes", ColourDepth::palette256}, {256, false, "", ColourDepth::palette256},
+        {8, false, nullptr, "xterm", ColourDepth::ansi8},
+        {16, false, nullptr, "xterm-16color", ColourDepth::ansi16},
+        {88, false, nullptr, "xterm-88color", ColourDepth::ansi16},
+        {256, false, nullptr, "xterm-256color", ColourDepth::palette256},
+        {256, true, nullptr, "xterm-256color", ColourDepth::rgb},
+        {0x1000000, false, nullptr, "xterm-direct", ColourDepth::rgb},
+        {8, false, "truecolor", "xterm", ColourDepth::rgb},
+        {256, false, "24bit", "xterm-256color", ColourDepth::rgb},
+        {256, false, "yes", "xterm-256color", ColourDepth::palette256},
+        {256, false, "", "xterm-256color", ColourDepth::palette256},
+        {256, false, "truecolor", nullptr, ColourDepth::rgb},
+        // GNU screen drops 24-bit colours whatever COLORTERM says...
+        {8, false, "truecolor", "screen", ColourDepth::ansi8},
+        {256, false, "truecolor", "screen-256color", ColourDepth::palette256},
+        {256, false, "24bit", "screen.xterm-256color", ColourDepth::palette256},
+        {16, false, "truecolor", "screen-16color", ColourDepth::ansi16},
+        // ...unless its entry says it takes them.
+        {256, true, "truecolor", "screen-256color", ColourDepth::rgb},
+        {0x1000000, false, nullptr, "screen.xterm-direct", ColourDepth::rgb},
+        // tmux turns them into what the terminal outside takes.
+        {256, false, "truecolor", "tmux-256color", ColourDepth::rgb},
+        {8, false, "truecolor", "tmux", ColourDepth::rgb},
+        // Names that only begin alike are not GNU screen.
+        {256, false, "truecolor", "screenful", ColourDepth::rgb},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(colour_depth_for(c.colours, c.rgb_flag, c.colorterm), c.expected)
-            << c.colours << " " << c.rgb_flag << " " << (c.colorterm ? c.colorterm : "(unset)");
+        EXPECT_EQ(colour_depth_for(c.colours, c.rgb_flag, c.colorterm, c.term), c.expected)
+            << c.colours << " " << c.rgb_flag << " " << (c.colorterm ? c.colorterm : "(unset)") << " "
+            << (c.term ? c.term : "(unset)");
     }
 }
 

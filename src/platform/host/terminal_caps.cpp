@@ -2,11 +2,26 @@
 
 #include <cstring>
 
-ColourDepth colour_depth_for(int colours, bool rgb_flag, const char* colorterm) {
-    if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
-        return ColourDepth::rgb;
-    }
+namespace {
+
+// COLORTERM is inherited from the terminal a program was first started in,
+// so it says what that one takes, not what lies in between.  GNU screen
+// ("screen", "screen-256color", "screen.xterm-256color", ...) drops 24-bit
+// colours unless its entry says otherwise; tmux turns them into what the
+// terminal outside takes, so it carries them as any other terminal does.
+bool carries_colorterm(const char* term) {
+    if (term == nullptr) return true;
+    return !(std::strcmp(term, "screen") == 0 || std::strncmp(term, "screen.", 7) == 0 ||
+             std::strncmp(term, "screen-", 7) == 0);
+}
+
+}  // namespace
+
+ColourDepth colour_depth_for(int colours, bool rgb_flag, const char* colorterm, const char* term) {
     if (rgb_flag || colours >= (1 << 24)) return ColourDepth::rgb;
+    const bool colorterm_rgb =
+        colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+    if (colorterm_rgb && carries_colorterm(term)) return ColourDepth::rgb;
     if (colours >= 256) return ColourDepth::palette256;
     if (colours >= 16) return ColourDepth::ansi16;
     return ColourDepth::ansi8;

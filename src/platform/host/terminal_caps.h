@@ -12,6 +12,7 @@
 struct TerminalCaps {
     bool places_cursor = false;  // terminfo knows the terminal and moves its cursor the ANSI way (cup)
     int terminfo_error = 0;      // why terminfo could not be opened (EMFILE), 0 when it could
+    bool entry_missing = false;  // terminfo has no entry for the TERM named
     int colours = -1;            // terminfo's colour count, -1 when it has none
     ColourDepth depth = ColourDepth::ansi8;
     bool mouse = false;          // mouse reports can be asked for
@@ -21,9 +22,10 @@ struct TerminalCaps {
     std::string show_cursor = "\x1b[?25h";
 };
 
-// The colours to send: 24-bit where COLORTERM or terminfo (RGB, Tc) says the
-// terminal takes them, else by terminfo's colour count.
-ColourDepth colour_depth_for(int colours, bool rgb_flag, const char* colorterm);
+// The colours to send: 24-bit where terminfo (RGB, Tc) says the terminal
+// takes them, or COLORTERM does and the terminal `term` names carries them
+// through, else by terminfo's colour count.
+ColourDepth colour_depth_for(int colours, bool rgb_flag, const char* colorterm, const char* term);
 
 // A terminal with fewer than 8 colours gets the monochrome adapter.
 bool colour_adapter_for(int colours);

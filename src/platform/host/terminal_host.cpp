@@ -77,6 +77,8 @@ public:
             if (read_due) pump_.read(now);
             pump_.deliver(m, now, why);
         }
+        // INT 16h 00h takes the key right after this point.
+        key_taken_ = key_taken_ || (why == SyncPoint::key_wait && m.keyboard().waiting());
         if (why == SyncPoint::status_port) {
             refresher_.refresh_if_frame_done(m, now);
         } else if (why != SyncPoint::tick_read) {
@@ -86,10 +88,11 @@ public:
     }
 
     // Nothing the program can see changes while it waits but its input and
-    // the clocks it reads.  A poll right after input was handed over, or
-    // one of the mouse while keys wait and the keyboard is polled in the
-    // same loop, does not wait at all: the program is still at work on it
-    // (a single look at the mouse after a key, the next key of a burst).
+    // the clocks it reads.  A poll right after input was handed over or a
+    // key was taken, or one of the mouse while keys wait and the keyboard
+    // is polled in the same loop, does not wait at all: the program is
+    // still at work on it (a single look at the mouse after a key, even
+    // the last of a burst handed over together; the next key of a burst).
     // Otherwise a program that has read no clock since its last poll
     // waits for input alone, however long; one that has (a tick delay, a
     // tone, a retrace wait) looks again within a tenth of a second.
@@ -98,8 +101,8 @@ public:
         take_events();
         refresher_.refresh_idle(m, now);
         uint64_t wait = clock_read_ ? kClockReaderNs : kNoDeadline;
-        if (pump_.take_delivered() || (keyboard_polled_ && m.keyboard().waiting())) wait = 0;
-        clock_read_ = keyboard_polled_ = false;
+        if (pump_.take_delivered() || key_taken_ || (keyboard_polled_ && m.keyboard().waiting())) wait = 0;
+        clock_read_ = keyboard_polled_ = key_taken_ = false;
         pump_.wait(pump_.wait_cap(now, refresher_.wait_cap(m, now, wait)));
         take_events();
         const uint64_t woke = monotonic_ns();
@@ -170,6 +173,7 @@ private:
     InputPump pump_;
     bool clock_read_ = true;  // the program read a clock since its last poll's wait
     bool keyboard_polled_ = false;
+    bool key_taken_ = false;  // the program took a key since its last poll's wait
     std::vector<Message> messages_;
     bool given_back_ = false;  // the terminal is the user's again, for good
 };
@@ -188,6 +192,16 @@ int terminal_host_main(void (*program)()) {
         if (caps.terminfo_error != 0) {
             std::fprintf(stderr, "marlgate: the terminal's description (terminfo for TERM=%s) cannot be opened (%s)\n",
                          printable(term != nullptr ? term : "").c_str(), std::strerror(caps.terminfo_error));
+            return 2;
+        }
+        // No entry is guessed in its place: one of a name alike may send what
+        // the terminal does not follow.
+        if (caps.entry_missing) {
+            std::fprintf(stderr,
+                         "marlgate: the terminal's description (terminfo for TERM=%s) is not installed; install it "
+                         "(on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate with "
+                         "TERM=xterm-256color\n",
+                         printable(term).c_str());
             return 2;
         }
         std::fprintf(stderr,

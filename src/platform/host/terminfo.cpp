@@ -34,7 +34,11 @@ TerminfoEntry terminfo_load(int fd) {
     const char* term = std::getenv("TERM");
     int err = 0;
     const bool known = term != nullptr && setupterm(nullptr, fd, &err) == OK;
-    if (term != nullptr && !known) caps.terminfo_error = terminfo_error();
+    if (term != nullptr && !known) {
+        caps.terminfo_error = terminfo_error();
+        // setupterm's 0 and -1: no entry by that name, or no database at all.
+        caps.entry_missing = caps.terminfo_error == 0 && err <= 0 && term[0] != '\0';
+    }
     std::string smcup = "\x1b[?1049h", rmcup = "\x1b[?1049l";
     std::string smkx = "\x1b=", rmkx = "\x1b>";
     std::string rmam = "\x1b[?7l", smam = "\x1b[?7h";
@@ -42,7 +46,7 @@ TerminfoEntry terminfo_load(int fd) {
         caps.places_cursor = places_cursor_for(capability("cup", ""));
         caps.colours = tigetnum(const_cast<char*>("colors"));
         const bool rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
-        caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"));
+        caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"), term);
         caps.mouse = mouse_for(term, capability("kmous", "").size() > 0);
         smcup = capability("smcup", smcup.c_str());
         rmcup = capability("rmcup", rmcup.c_str());
