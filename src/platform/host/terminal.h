@@ -19,12 +19,12 @@ void term_on_fatal_signal(void (*cleanup)());
 
 // Raw mode (signals kept), the alternate screen, the application keypad,
 // mouse reports, no auto-wrap, the cursor hidden.  The first call also
-// installs the signal handlers and the exit hook.
+// installs the signal handlers and the exit hook, and asks the terminal
+// what it can do beyond its terminfo entry: the progressive keyboard
+// protocol, DEC private mode 2026, and the primary device attributes last,
+// which every terminal answers.  The input pump reads the answers as they
+// come.
 void term_enter();
-// The first call also asks the terminal what it can do beyond its terminfo
-// entry: the progressive keyboard protocol, DEC private mode 2026, and the
-// primary device attributes last, which every terminal answers.  The input
-// pump reads the answers as they come.
 
 // The terminal answered that it speaks the progressive keyboard protocol:
 // its flag 1 is pushed now and whenever the modes are taken again, and
@@ -38,9 +38,10 @@ bool term_whole_frames();
 // the terminal's modes give it, if any.  True when it did.
 bool term_signal_key(uint8_t ch);
 
-// Puts the terminal back exactly as it was found: mouse reports and keypad
-// off, cursor visible in the terminal's own style, alternate screen left,
-// the saved modes.  Safe to call twice, and from a signal handler.
+// Puts the terminal back exactly as it was found: the keyboard protocol's
+// flag popped, mouse reports and keypad off, cursor visible in the
+// terminal's own style, alternate screen left, the saved modes.  Safe to
+// call twice, and from a signal handler.
 void term_restore();
 
 // write(2) of all of `n` bytes to `fd`, again after an interruption and
