@@ -112,8 +112,6 @@ TEST(MainMenu, ArrowsMoveTheHighlightWithOneClickEach) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
 
-// F10, the right button and the middle button close the box and open it
-// again, the highlight back on the first item.
 // An arrow whose bytes come apart, as over a slow link, is still the arrow,
 // not an Esc that would abort the program.
 TEST(MainMenu, ArrowSplitByASlowLinkMovesTheHighlight) {
@@ -223,6 +221,8 @@ TEST(MainMenu, ArrowBehindAPasteReadInPiecesMovesTheHighlight) {
     }
 }
 
+// F10, the right button and the middle button close the box and open it
+// again, the highlight back on the first item.
 TEST(MainMenu, AlternateShowsTheMenuAgainFromTheFirstItem) {
     TempDir dir;
     PtySession s(in_dir(dir));
