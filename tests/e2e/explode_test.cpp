@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "e2e/menu_screen.h"
-#include "support/pty_session.h"
 #include "support/explode_frames.h"
+#include "support/pty_session.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "e2e/menu_screen.h"
-#include "support/pty_session.h"
 #include "e2e/syscall_watch.h"
+#include "support/pty_session.h"
 #include "support/temp_dir.h"
 
 namespace {
