@@ -18,6 +18,17 @@ DosFile* dos_free_stream() {
     return nullptr;
 }
 
+int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
+    if (count > kDosMaxWrite) count = kDosMaxWrite;
+    uint16_t reason = 0;
+    const uint16_t done = dos_write_all(handle, static_cast<const uint8_t*>(bytes), count, reason);
+    if (done < count) {
+        if (error != nullptr) *error = reason;
+        return done > 0 ? static_cast<int16_t>(done) : int16_t{-1};
+    }
+    return static_cast<int16_t>(done);
+}
+
 void dos_puts(uint16_t handle, const char* text) {
     const size_t n = std::strlen(text);
     dos_write(handle, text, static_cast<uint16_t>(n < kDosMaxWrite ? n : kDosMaxWrite));

@@ -28,6 +28,9 @@ inline bool dos_failed(uint16_t reason, uint16_t* error) {
 uint16_t dos_not_open_error();
 // function 3Eh on `handle`: 0, or the error number,
 uint16_t dos_close_handle(uint16_t handle);
+// function 40h until all `count` bytes are out: the count written, the
+// error number in `error` when short,
+uint16_t dos_write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error);
 // and formatted output to `handle` (CR LF for "\n" in `text_mode`): true
 // when every byte was written, else false with the error in *error (when
 // given).

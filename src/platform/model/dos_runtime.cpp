@@ -58,32 +58,22 @@ uint16_t write_transfer(uint16_t handle, uint16_t count, uint16_t& error) {
     return done;
 }
 
-// A buffer of formatted output (at most a transfer buffer) to a handle.
-uint16_t write_through_transfer(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
-    far_write(kSeg, 0, bytes, count);
-    return write_transfer(handle, count, error);
-}
-
+// Formatted output goes out a transfer buffer at a time.
 using TransferSink = HandleSink<kBytes>;
 
 }  // namespace
 
-int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
-    if (count > kDosMaxWrite) count = kDosMaxWrite;
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+// A transfer buffer at a time, until one is written short.
+uint16_t dos_write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
     uint16_t done = 0;
-    uint16_t reason = 0;
     while (done < count) {
-        uint16_t piece = static_cast<uint16_t>(count - done < kBytes ? count - done : kBytes);
-        far_write(kSeg, 0, p + done, piece);
-        uint16_t n = write_transfer(handle, piece, reason);
+        const uint16_t piece = static_cast<uint16_t>(count - done < kBytes ? count - done : kBytes);
+        far_write(kSeg, 0, bytes + done, piece);
+        const uint16_t n = write_transfer(handle, piece, error);
         done = static_cast<uint16_t>(done + n);
-        if (n < piece) {
-            if (error != nullptr) *error = reason;
-            return done > 0 ? static_cast<int16_t>(done) : int16_t{-1};
-        }
+        if (n < piece) break;
     }
-    return static_cast<int16_t>(done);
+    return done;
 }
 
 uint16_t dos_not_open_error() { return EBADF; }
@@ -94,7 +84,7 @@ uint16_t dos_close_handle(uint16_t handle) {
 }
 
 bool dos_emit(uint16_t handle, bool text_mode, uint16_t* error, const char* format, va_list args) {
-    TransferSink sink(write_through_transfer, handle, text_mode);
+    TransferSink sink(dos_write_all, handle, text_mode);
     fmt_emit(sink, format, args);
     return sink.finish(error);
 }

@@ -20,25 +20,6 @@ constexpr uint16_t kEnvSegment = 0x2C;  // in the program segment prefix
 
 constexpr uint16_t kAttrHidden = 0x02;
 
-// Function 40h until every byte is out; returns the count written, the
-// reason in `error` when short.
-uint16_t write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
-    uint16_t done = 0;
-    while (done < count) {
-        const Regs r = dos_call(0x4000, handle, static_cast<uint16_t>(count - done), near(bytes + done));
-        if (r.cflag != 0) {
-            error = r.ax;
-            break;
-        }
-        if (r.ax == 0) {
-            error = DOS_DISK_FULL;
-            break;
-        }
-        done = static_cast<uint16_t>(done + r.ax);
-    }
-    return done;
-}
-
 // Formatted output goes out in pieces this small: the buffer is on the stack.
 using SmallSink = HandleSink<128>;
 
@@ -104,15 +85,21 @@ bool find_program(const char* program, char* found, uint16_t size) {
 
 }  // namespace
 
-int16_t dos_write(uint16_t handle, const void* bytes, uint16_t count, uint16_t* error) {
-    if (count > kDosMaxWrite) count = kDosMaxWrite;
-    uint16_t reason = 0;
-    const uint16_t done = write_all(handle, static_cast<const uint8_t*>(bytes), count, reason);
-    if (done < count) {
-        if (error != nullptr) *error = reason;
-        return done > 0 ? static_cast<int16_t>(done) : int16_t{-1};
+uint16_t dos_write_all(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& error) {
+    uint16_t done = 0;
+    while (done < count) {
+        const Regs r = dos_call(0x4000, handle, static_cast<uint16_t>(count - done), near(bytes + done));
+        if (r.cflag != 0) {
+            error = r.ax;
+            break;
+        }
+        if (r.ax == 0) {
+            error = DOS_DISK_FULL;
+            break;
+        }
+        done = static_cast<uint16_t>(done + r.ax);
     }
-    return static_cast<int16_t>(done);
+    return done;
 }
 
 uint16_t dos_not_open_error() { return DOS_INVALID_HANDLE; }
@@ -123,7 +110,7 @@ uint16_t dos_close_handle(uint16_t handle) {
 }
 
 bool dos_emit(uint16_t handle, bool text_mode, uint16_t* error, const char* format, va_list args) {
-    SmallSink sink(write_all, handle, text_mode);
+    SmallSink sink(dos_write_all, handle, text_mode);
     fmt_emit(sink, format, args);
     return sink.finish(error);
 }
