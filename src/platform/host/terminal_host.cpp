@@ -189,9 +189,10 @@ int terminal_host_main(void (*program)()) {
     const TerminalCaps& caps = term_caps();
     if (!caps.places_cursor) {
         const char* term = std::getenv("TERM");
+        const std::string shown = printable(term != nullptr ? term : "");
         if (caps.terminfo_error != 0) {
             std::fprintf(stderr, "marlgate: the terminal's description (terminfo for TERM=%s) cannot be opened (%s)\n",
-                         printable(term != nullptr ? term : "").c_str(), std::strerror(caps.terminfo_error));
+                         shown.c_str(), std::strerror(caps.terminfo_error));
             return 2;
         }
         // No entry is guessed in its place: one of a name alike may send what
@@ -201,13 +202,13 @@ int terminal_host_main(void (*program)()) {
                          "marlgate: the terminal's description (terminfo for TERM=%s) is not installed; install it "
                          "(on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate with "
                          "TERM=xterm-256color\n",
-                         printable(term).c_str());
+                         shown.c_str());
             return 2;
         }
         std::fprintf(stderr,
                      "marlgate: this terminal (TERM=%s) cannot place the cursor; run MarlGate in a full-screen "
                      "terminal\n",
-                     printable(term != nullptr ? term : "").c_str());
+                     shown.c_str());
         return 2;
     }
     if (!start_dir_acceptable(stderr)) return 2;
