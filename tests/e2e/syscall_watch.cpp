@@ -1,5 +1,6 @@
 #include "e2e/syscall_watch.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -56,6 +57,16 @@ bool SyscallWatch::run_until_it_calls(long nr) {
             return call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == static_cast<uint64_t>(arg);
         },
         nr);
+}
+
+bool SyscallWatch::run_until_it_makes_a_new_file() {
+    return run_until(
+        [](pid_t, const __ptrace_syscall_info& call, long) {
+            constexpr uint64_t kNew = O_CREAT | O_EXCL;
+            return call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_openat &&
+                   (call.entry.args[2] & kNew) == kNew;
+        },
+        0);
 }
 
 bool SyscallWatch::run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_info& call, long arg), long arg) {

@@ -28,6 +28,10 @@ public:
     // Lets the program run until it is about to make system call `nr`
     // (SYS_fsync), and holds it there; false if it ends first.
     bool run_until_it_calls(long nr);
+    // Lets the program run until it is about to make a file that must not
+    // exist yet (openat with O_CREAT and O_EXCL), and holds it there; false
+    // if it ends first.
+    bool run_until_it_makes_a_new_file();
 
     // The program goes on untraced, from where it was held.
     void let_go();

@@ -491,11 +491,10 @@ TEST(WaysOut, AnEndAsTheStopIsRaisedIsTakenInstead) {
     }
 }
 
-// An end while the task script is committed to the disk (a slow disk, a
-// network file system): the program is held as it is about to commit, the
-// signal sent there.  The new file goes with the program; the older
-// "$$$.scr" stays as it was.
-TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
+// An end at a moment of the task script's making, where `hold` holds the
+// program; the signal is sent there.  The new file goes with the program;
+// the older "$$$.scr" stays as it was.
+void end_while_the_script_is_made(bool (*hold)(SyscallWatch& watch), const char* at) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         Scene scene(Obstacle::none);
@@ -507,7 +506,7 @@ TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
             SyscallWatch watch(s.program_pid());
             if (!watch.error().empty()) GTEST_SKIP() << watch.error();
             s.send("\x1bOB\r");
-            ASSERT_TRUE(watch.run_until_it_calls(SYS_fsync)) << "no commit";
+            ASSERT_TRUE(hold(watch)) << "never " << at;
             s.signal(sig);
         }
         EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << s.screen().picture();
@@ -518,6 +517,18 @@ TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
         EXPECT_EQ(left, (std::vector<std::string>{"$$$.scr", "HOUSE.DWG", "draw"}));
         EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), "old\r\n");
     }
+}
+
+// The signal comes as the new file is made: it exists before the call
+// returns, and the end must not come between its making and its note.
+TEST(WaysOut, AnEndAsTheScriptIsMadeLeavesNothingBehind) {
+    end_while_the_script_is_made([](SyscallWatch& watch) { return watch.run_until_it_makes_a_new_file(); }, "made");
+}
+
+// While the task script is committed to the disk (a slow disk, a network
+// file system).
+TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
+    end_while_the_script_is_made([](SyscallWatch& watch) { return watch.run_until_it_calls(SYS_fsync); }, "committed");
 }
 
 }  // namespace
