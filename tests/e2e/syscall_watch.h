@@ -33,6 +33,12 @@ public:
     // if it ends first.
     bool run_until_it_makes_a_new_file();
 
+    // Puts the program's stack pointer where no memory is, as a stack that
+    // has run out leaves it: its next use of the stack is a crash, and no
+    // handler can run on that stack.  False where it cannot be done (a
+    // processor this does not know).
+    bool take_away_the_stack();
+
     // The program goes on untraced, from where it was held.
     void let_go();
 

@@ -491,6 +491,30 @@ TEST(WaysOut, AnEndAsTheStopIsRaisedIsTakenInstead) {
     }
 }
 
+// A crash where the stack has run out (a runaway recursion): its handler
+// runs all the same, on a stack of its own, and puts the terminal back
+// before the crash ends the program.  The stack is taken away from the
+// program as it waits in the menu; the key that wakes it makes it crash.
+TEST(WaysOut, ACrashWithNoStackLeftPutsTheTerminalBack) {
+    SessionOptions o;
+    o.prepare = [] {
+        const rlimit no_core{0, 0};
+        return setrlimit(RLIMIT_CORE, &no_core) == 0;
+    };
+    PtySession s(o);
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    {
+        SyscallWatch watch(s.program_pid());
+        if (!watch.error().empty()) GTEST_SKIP() << watch.error();
+        if (!watch.take_away_the_stack()) GTEST_SKIP() << "the stack pointer cannot be set on this processor";
+    }
+    s.send("x");
+    EXPECT_EQ(describe_status(s.wait_exit()), killed_by(SIGSEGV)) << s.screen().picture();
+    expect_terminal_as_before(s, modes);
+    expect_lines(s.screen(), {prompt()});
+}
+
 // An end at a moment of the task script's making, where `hold` holds the
 // program; the signal is sent there.  The new file goes with the program;
 // the older "$$$.scr" stays as it was.
