@@ -236,6 +236,33 @@ TEST(InputDecoder, ProgressiveKeyboardForms) {
     }
 }
 
+// The progressive keyboard protocol's event types, `modifiers:event-type`:
+// a key let go does nothing, in every form a key takes; a repeat is a
+// press.  Sent also by a terminal that was never asked for them (a program
+// before left its flags pushed).
+TEST(InputDecoder, KeyReleasesDoNothingAndRepeatsPress) {
+    expect_keys({
+        {"\x1b[1;1:1B", keys::down},
+        {"\x1b[1;1:2B", keys::down},
+        {"\x1b[1;5:2B", 0x00, 0x91},
+        {"\x1b[27;1:2u", keys::esc},
+        {"\x1b[13;1:1u", keys::enter},
+        {"\x1b[99;5:2u", 0x03, 0x2E},
+        {"\x1b[5;1:2~", keys::page_up},
+        {"\x1b[1;1:2P", keys::f1},
+        // Other sub-parameters (the alternate keys of flag 4) change nothing.
+        {"\x1b[97:65;2u", 'A', 0x1E},
+        {"\x1b[97:65:97;1:2u", 'a', 0x1E},
+    });
+    for (const char* release :
+         {"\x1b[1;1:3B", "\x1b[1;5:3B", "\x1b[1;1:3A", "\x1b[1;1:3H", "\x1b[1;1:3P", "\x1b[27;1:3u", "\x1b[13;1:3u",
+          "\x1b[99;5:3u", "\x1b[97:65;2:3u", "\x1b[57399;1:3u", "\x1b[5;1:3~", "\x1b[21;1:3~"}) {
+        const Decoded d = decode_all(std::string(release) + "q", true);
+        EXPECT_EQ(show(keys_of(std::string(release) + "q")), "71/10 ") << testing::PrintToString(release);
+        EXPECT_EQ(d.left, 0u) << testing::PrintToString(release);
+    }
+}
+
 // The terminal's answers to the program's questions come out as replies,
 // never as keys.
 TEST(InputDecoder, TerminalAnswersAreReplies) {

@@ -172,6 +172,16 @@ DecodeStatus cut_short(InputBytes& in, size_t start, bool timed_out) {
 
 enum class Scan : uint8_t { done, ran_out, broken };
 
+// The number read so far ends its parameter or sub-parameter.
+void end_field(SequenceScan& scan) {
+    if (scan.sub == 0) {
+        if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+    } else if (scan.sub == 1 && scan.count == 2 && scan.current >= 0) {
+        scan.event_type = scan.current;
+    }
+    scan.current = -1;
+}
+
 // Reads parameter and intermediate bytes up to the final byte of a control
 // sequence, which it returns in `final`.  A byte that cannot be part of a
 // sequence ends it, broken, and is left for the next decode.  All it has
@@ -188,8 +198,8 @@ Scan scan_sequence(InputBytes& in, SequenceScan& scan, int& final) {
                 if (scan.current < 0) scan.current = 0;
                 if (scan.current < 100000) scan.current = scan.current * 10 + (b - '0');
             } else if (b == ';' || b == ':') {
-                if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
-                scan.current = -1;
+                end_field(scan);
+                scan.sub = b == ':' ? scan.sub + 1 : 0;
             } else {
                 if (first) scan.private_marker = true;
                 scan.digits_only = false;
@@ -197,14 +207,14 @@ Scan scan_sequence(InputBytes& in, SequenceScan& scan, int& final) {
         } else if (b >= 0x20 && b <= 0x2F) {
             // rxvt ends shifted keys with '$' right after the number.
             if (b == '$' && scan.digits_only && !scan.intermediate && scan.current >= 0) {
-                if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+                end_field(scan);
                 final = b;
                 return Scan::done;
             }
             scan.intermediate = true;
             scan.digits_only = false;
         } else if (b >= 0x40 && b <= 0x7E) {
-            if (scan.current >= 0 && scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+            if (scan.current >= 0) end_field(scan);
             final = b;
             return Scan::done;
         } else {
@@ -416,6 +426,10 @@ DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent
     if (first == '<' && (final == 'M' || final == 'm')) return sgr_mouse(event, p, final);
     if (first == '?') return terminal_reply(event, p, final);
     if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
+    // A key let go: a terminal reports it only when asked (the keyboard
+    // protocol's flag 2), or when a program before this one asked and left
+    // the flag set.  Repeats are presses, as a PC's keyboard repeats them.
+    if (p.event_type == SequenceScan::kRelease) return DecodeStatus::swallowed;
 
     const int modifier = p.at(1, 1);
     if (final == 'u') return p.count > 0 ? csi_u_key(event, p.value[0], modifier) : DecodeStatus::swallowed;

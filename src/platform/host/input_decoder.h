@@ -72,10 +72,15 @@ enum class DecodeStatus : uint8_t {
 DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event);
 
 // What a control sequence's bytes have said so far, up to its final byte.
+// A parameter may have sub-parameters after a ':' (the progressive keyboard
+// protocol's `modifiers:event-type`): `value` holds the first of each.
 struct SequenceScan {
     static constexpr int kMaxParams = 4;
+    static constexpr int kRelease = 3;  // the event type of a key let go; 1 a press, 2 a repeat
     int value[kMaxParams] = {};
     int count = 0;
+    int sub = 0;                  // the sub-parameter being read: 0 the parameter itself
+    int event_type = 1;           // the second parameter's second sub-parameter
     bool private_marker = false;  // '<', '=', '>' or '?' first
     bool intermediate = false;
     bool first = true;
