@@ -289,6 +289,53 @@ TEST(InputDecoder, TerminalAnswersAreReplies) {
         });
 }
 
+// OSC, DCS, APC, PM and SOS strings (a terminal's late answer to a question
+// a program before this one asked) are read to their terminator, BEL or
+// ST, and dropped: never Esc, never keys.
+TEST(InputDecoder, StringsAreReadToTheirEndAndDropped) {
+    const std::string kOsc8 = "\x9d", kDcs8 = "\x90", kApc8 = "\x9f", kPm8 = "\x9e", kSos8 = "\x98", kSt8 = "\x9c";
+    const std::vector<std::string> strings = {
+        "\x1b]0;hi\x07",                            // a window title, BEL-terminated
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",         // a colour answer, ST-terminated
+        "\x1bP1$r0m\x1b\\",                         // DECRQSS
+        "\x1bP1+r544e=787465726d\x1b\\",            // XTGETTCAP
+        "\x1b_Gi=1;OK\x1b\\",                       // APC
+        "\x1b^note\x1b\\",                          // PM
+        "\x1bXsos\x07",                             // SOS
+        "\x1b]2;\xc4\x9c\xc5\x93\x07",              // UTF-8 with bytes 9Ch and 93h in a 7-bit string
+        "\x1b]" + std::string(5000, 'x') + "\x07",  // any length
+        // The 8-bit forms, ended by BEL, their ST or ESC \.
+        kOsc8 + "0;hi\x07",
+        kOsc8 + "11;rgb:0000/0000/0000" + kSt8,
+        kDcs8 + "1$r0m" + kSt8,
+        kApc8 + "Gi=1\x1b\\",
+        kPm8 + "note" + kSt8,
+        kSos8 + "sos" + kSt8,
+    };
+    for_each_case(strings, std::identity{}, [](const std::string& bytes) {
+        EXPECT_EQ(show(keys_of(bytes + "q")), "71/10 ");
+        EXPECT_EQ(decode_all(bytes + "q", false).left, 0u);
+        // Cut anywhere, a string waits for its rest, then goes whole.
+        for (size_t cut = 1; cut < bytes.size() && cut < 64; ++cut) {
+            const std::string part = bytes.substr(0, cut);
+            EXPECT_EQ(decode_all(part, false).last, DecodeStatus::incomplete) << cut;
+            if (cut > 2) {
+                EXPECT_EQ(show(keys_of(part)), "") << cut;
+            }
+        }
+    });
+    // An Esc that does not end a string ends it before itself, and begins a
+    // sequence of its own.
+    EXPECT_EQ(show(keys_of("\x1b]0;hi\x1b[A")), "00/48 ");
+    EXPECT_EQ(show(keys_of("\x1bPq\x1bx")), "00/2D ");
+    // An introducer alone by the Esc delay is what it was before: Alt with
+    // its letter, or Esc and the character.
+    EXPECT_EQ(show(keys_of("\x1bP")), "00/19 ");
+    EXPECT_EQ(show(keys_of("\x1bX")), "00/2D ");
+    EXPECT_EQ(show(keys_of("\x1b]")), "1B/01 5D/1B ");
+    EXPECT_EQ(show(keys_of("\x1b_")), "1B/01 5F/0C ");
+}
+
 TEST(InputDecoder, CodePageCharactersFromUtf8) {
     expect_keys({{"\xc3\xa9", 0x82, 0}, {"\xc2\xa3", 0x9C, 0}, {"\xe2\x96\x88", 0xDB, 0}});
     const Decoded euro = decode_all("\xe2\x82\xac", true);
