@@ -340,28 +340,45 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
     }
 }
 
-// With no descriptor to spare, terminfo cannot be opened: that is what the
-// program says, not that the terminal cannot place the cursor.  Six are
-// the standard three, the terminal and the wake-up's two.
-TEST(Lifecycle, TerminfoThatCannotBeOpenedIsSaidSo) {
+// What the program says on standard error when it may open only `most`
+// descriptors: it ends with exit code 2 and leaves the terminal untouched.
+std::string said_with_descriptors(rlim_t most) {
     TempDir dir;
     SessionOptions o;
     o.stderr_file = dir.path() / "err";
 #if defined(__SANITIZE_ADDRESS__)
     o.env["ASAN_OPTIONS"] = "detect_leaks=0";  // the leak check at the end needs descriptors of its own
 #endif
-    o.prepare = [] {
+    o.prepare = [most] {
         close_range(3, ~0U, 0);  // nothing more inherited than the standard three
-        const rlimit six{6, 6};
-        return setrlimit(RLIMIT_NOFILE, &six) == 0;
+        const rlimit limit{most, most};
+        return setrlimit(RLIMIT_NOFILE, &limit) == 0;
     };
     PtySession s(o);
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-    EXPECT_EQ(dir.read_file("err"),
-              "marlgate: the terminal's description (terminfo for TERM=xterm-256color) cannot be opened (Too many "
-              "open files)\n");
     EXPECT_EQ(s.output(), "");
     EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    return dir.read_file("err");
+}
+
+// With no descriptor to spare, terminfo cannot be opened: that is what the
+// program says, not that the terminal cannot place the cursor.  Six are
+// the standard three, the terminal and the wake-up's two.
+TEST(Lifecycle, TerminfoThatCannotBeOpenedIsSaidSo) {
+    EXPECT_EQ(said_with_descriptors(6),
+              "marlgate: the terminal's description (terminfo for TERM=xterm-256color) cannot be opened (Too many "
+              "open files)\n");
+}
+
+// With fewer, the wake-up cannot be made beside the terminal: there is a
+// terminal, the descriptors are short, and that is what is said.
+TEST(Lifecycle, TooFewDescriptorsAreSaidSo) {
+    // (With three the program cannot even be loaded: its libraries need one.)
+    for (const rlim_t most : {4, 5}) {
+        EXPECT_EQ(said_with_descriptors(most),
+                  "marlgate: too few file descriptors to run (wake-up pipe: Too many open files)\n")
+            << most;
+    }
 }
 
 // A terminal without colours gets the monochrome adapter: intensity, and

@@ -183,7 +183,7 @@ private:
 int terminal_host_main(void (*program)()) {
     std::string error;
     if (!term_open(error)) {
-        std::fprintf(stderr, "marlgate: no terminal to run on (%s)\n", error.c_str());
+        std::fprintf(stderr, "marlgate: %s\n", error.c_str());
         return 2;
     }
     const TerminalCaps& caps = term_caps();
