@@ -300,26 +300,30 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
 }
 
 // A terminal that cannot place the cursor, or not with the ESC [ sequences
-// the program sends (a VT52 moves it with ESC Y), is refused before
-// anything is sent to it, and so is one whose terminfo entry is not
-// installed, with the mends said; no entry is guessed for a name like
+// the program sends (a VT52 moves it with ESC Y: its entry lacks them, and
+// that is what is said), is refused before anything is sent to it, and so
+// is one whose terminfo entry is not installed, with the mends said; no entry is guessed for a name like
 // xterm's.  Control characters in TERM are shown, not sent.
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
     const std::string cannot_place = ") cannot place the cursor; run MarlGate in a full-screen terminal\n";
     const std::string not_installed =
         ") is not installed; install it (on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate "
         "with TERM=xterm-256color\n";
+    const std::string lacks_ansi =
+        ") lacks the ESC [ sequences MarlGate writes; run MarlGate in a terminal that takes them, such as xterm\n";
+    const std::string this_terminal = "marlgate: this terminal (TERM=";
+    const std::string description = "marlgate: the terminal's description (terminfo for TERM=";
     const struct {
         const char* term;
         const char* shown;
-        bool missing;
+        std::string said_before, said_after;
     } cases[] = {
-        {"dumb", "dumb", false},
-        {"", "", false},
-        {"vt52", "vt52", false},
-        {"no-such-terminal", "no-such-terminal", true},
-        {"xterm-no-such-terminal", "xterm-no-such-terminal", true},
-        {"x\x1b[7mREV", "x\\x1b[7mREV", true},
+        {"dumb", "dumb", this_terminal, cannot_place},
+        {"", "", this_terminal, cannot_place},
+        {"vt52", "vt52", description, lacks_ansi},
+        {"no-such-terminal", "no-such-terminal", description, not_installed},
+        {"xterm-no-such-terminal", "xterm-no-such-terminal", description, not_installed},
+        {"x\x1b[7mREV", "x\\x1b[7mREV", description, not_installed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("TERM=") + c.shown);
@@ -329,12 +333,7 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
         o.stderr_file = dir.path() / "err";
         PtySession s(o);
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-        if (c.missing) {
-            EXPECT_EQ(dir.read_file("err"), std::string("marlgate: the terminal's description (terminfo for TERM=") +
-                                                c.shown + not_installed);
-        } else {
-            EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown + cannot_place);
-        }
+        EXPECT_EQ(dir.read_file("err"), c.said_before + c.shown + c.said_after);
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }

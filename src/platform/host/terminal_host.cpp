@@ -195,6 +195,13 @@ int terminal_host_main(void (*program)()) {
                          shown.c_str(), std::strerror(caps.terminfo_error));
             return 2;
         }
+        if (caps.other_cursor) {
+            std::fprintf(stderr,
+                         "marlgate: the terminal's description (terminfo for TERM=%s) lacks the ESC [ sequences "
+                         "MarlGate writes; run MarlGate in a terminal that takes them, such as xterm\n",
+                         shown.c_str());
+            return 2;
+        }
         // No entry is guessed in its place: one of a name alike may send what
         // the terminal does not follow.
         if (caps.entry_missing) {
