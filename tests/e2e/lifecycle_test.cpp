@@ -220,13 +220,13 @@ TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     o.rows = 20;
     o.cols = 60;
     PtySession s(o);
-    auto notice = [](const VtermScreen& t) { return row_holding(t, "80 x 25") != 0 && t.altscreen(); };
+    auto notice = [](const VtermScreen& t) { return row_holding(t, "80 x 24") != 0 && t.altscreen(); };
     ASSERT_TRUE(s.wait_for(notice)) << s.screen().picture();
     EXPECT_NE(row_holding(s.screen(), "60 x 20"), 0) << s.screen().picture();
     // A key typed meanwhile is held, not lost.
     s.send("\x1bOB");
     s.drain();
-    EXPECT_NE(row_holding(s.screen(), "80 x 25"), 0);
+    EXPECT_NE(row_holding(s.screen(), "80 x 24"), 0);
 
     s.resize(25, 80);
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
@@ -237,7 +237,7 @@ TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     s.resize(25, 80);
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
     EXPECT_EQ(s.screen().text(2, 31, 17), " M A R L G A T E ");
-    EXPECT_EQ(row_holding(s.screen(), "80 x 25"), 0) << s.screen().picture();
+    EXPECT_EQ(row_holding(s.screen(), "80 x 24"), 0) << s.screen().picture();
 
     s.send("\x1bOA\r");
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));

@@ -113,13 +113,18 @@ public:
         left_ = left;
         return *this;
     }
+    // The screen as a terminal of 24 rows shows it: its first 24 rows.
+    ScreenPicture& first_rows(int rows) {
+        shown_rows_ = rows;
+        return *this;
+    }
 
     // Where the terminal differs: one line for each differing cell (the
     // first `limit` of them) and their count; empty when every cell matches.
     std::string differences(const VtermScreen& s, int limit = 12) const {
         std::string out;
         int count = 0;
-        for (int r = 1; r <= kRows; ++r) {
+        for (int r = 1; r <= shown_rows_; ++r) {
             for (int c = 1; c <= kCols; ++c) {
                 const Want& w = at(r, c);
                 const VtermScreen::Cell got = s.cell(r + top_, c + left_);
@@ -167,6 +172,7 @@ private:
     std::array<Want, kRows * kCols> cells_{};
     int top_ = 0;
     int left_ = 0;
+    int shown_rows_ = kRows;
 };
 
 // Waits until the terminal shows `picture`; if it never does, says where

@@ -318,6 +318,24 @@ TEST(ScreenDiff, TerminalShowsExactlyTheNewScreen) {
     }
 }
 
+TEST(ScreenDiff, PlacementTable) {
+    const struct {
+        int rows, cols;
+        int top, left, shown;
+    } cases[] = {
+        {25, 80, 0, 0, 25}, {24, 80, 0, 0, 24},   {24, 83, 0, 1, 24},    {26, 81, 0, 0, 25},
+        {27, 83, 1, 1, 25}, {30, 100, 2, 10, 25}, {60, 200, 17, 60, 25},
+    };
+    for (const auto& c : cases) {
+        WriterState st;
+        screen_place(st, c.rows, c.cols);
+        const std::string size = std::to_string(c.cols) + " x " + std::to_string(c.rows);
+        EXPECT_EQ(st.origin_row, c.top) << size;
+        EXPECT_EQ(st.origin_col, c.left) << size;
+        EXPECT_EQ(st.shown_rows, c.shown) << size;
+    }
+}
+
 // On a larger terminal the screen stands where the writer's origin says,
 // on black (attribute 07h's background) all around; in the terminal's own
 // colours when monochrome.
@@ -348,6 +366,36 @@ TEST(ScreenDiff, ScreenPlacedOnALargerTerminal) {
         }
         EXPECT_EQ(term.lines_scrolled_off(), 0);
     }
+}
+
+// A terminal of 24 rows shows the screen's first 24, and nothing is ever
+// sent for the last one: the terminal neither scrolls nor shows it over
+// row 24.
+TEST(ScreenDiff, TwentyFourRowsShowTheFirstTwentyFour) {
+    VtermScreen term(24, 80);
+    WriterState st;
+    screen_place(st, 24, 80);
+    auto label = [](int row) {
+        std::string s = "row " + std::to_string(row);
+        s.resize(7, ' ');
+        return s;
+    };
+    Cells shown = blank_screen(0x17);
+    for (int r = 1; r <= kScreenRows; ++r) put(shown, r - 1, 0, label(r).c_str(), 0x1F);
+    std::string out;
+    screen_clear(st, kRgb, out);
+    screen_diff(nullptr, shown.data(), kRgb, st, out);
+    term.feed(out);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(term.text(r, 1, 7), label(r));
+    Cells last_row = shown;
+    put(last_row, 24, 0, "the key line", 0x74);
+    EXPECT_EQ(diff(shown, last_row, kRgb, st), "");
+    Cells row_24 = last_row;
+    put(row_24, 23, 79, "Z", 0x1F);
+    term.feed(diff(last_row, row_24, kRgb, st));
+    EXPECT_EQ(term.text(24, 1, 7), label(24));
+    EXPECT_EQ(term.text(24, 80, 1), "Z");
+    EXPECT_EQ(term.lines_scrolled_off(), 0);
 }
 
 // A highlight bar moved from one line to the next costs little more than

@@ -1,5 +1,6 @@
 #include "platform/host/screen_diff.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/host/cp437.h"
@@ -221,7 +222,7 @@ Pen pen_for_attr(uint8_t attr, const RenderStyle& style) {
 
 void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& style, WriterState& state,
                  std::string& out) {
-    for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
+    for (int i = 0; i < state.shown_rows * kScreenCols; ++i) {
         const uint8_t ch = next[2 * i];
         const uint8_t attr = next[2 * i + 1];
         if (sent != nullptr && sent[2 * i] == ch && sent[2 * i + 1] == attr) continue;
@@ -243,6 +244,14 @@ void screen_move(WriterState& state, int row, int col, std::string& out) {
     out += shortest_move(state, row, col);
     state.row = row;
     state.col = col;
+}
+
+void screen_place(WriterState& state, int rows, int cols) {
+    state.term_rows = rows;
+    state.term_cols = cols;
+    state.shown_rows = std::clamp(rows, 0, kScreenRows);
+    state.origin_row = std::max(0, (rows - kScreenRows) / 2);
+    state.origin_col = std::max(0, (cols - kScreenCols) / 2);
 }
 
 void screen_clear(WriterState& state, const RenderStyle& style, std::string& out) {

@@ -39,11 +39,23 @@ struct Pen {
 struct WriterState {
     int row = -1;  // 0-based cursor position on the screen; -1 unknown
     int col = -1;
+    int term_rows = kScreenRows;  // the terminal's size
+    int term_cols = kScreenCols;
     int origin_row = 0;  // where the screen's top left cell stands on the terminal
     int origin_col = 0;
+    int shown_rows = kScreenRows;  // the screen's rows the terminal shows, from the first
     bool pen_known = false;
     Pen pen;
 };
+
+// The fewest rows that show the screen: all of it but its last row, only
+// background in the main menu and the chooser's bottom edge with its key
+// line.  Most terminals start at 24 rows.
+constexpr int kLeastRows = kScreenRows - 1;
+
+// Places the screen on a terminal of `rows` x `cols`: centred, the odd row
+// and column below and to the right; on a terminal of 24 rows, its first 24.
+void screen_place(WriterState& state, int rows, int cols);
 
 // How attribute byte `attr` looks on the terminal.
 Pen pen_for_attr(uint8_t attr, const RenderStyle& style);
@@ -56,9 +68,10 @@ uint32_t adapter_rgb(int colour);
 
 // Appends to `out` what turns the terminal showing `sent` into one showing
 // `next` (both 80 x 25 character/attribute pairs): only the cells that
-// differ, with the shortest cursor moves and rendition changes.  `sent` null
-// means the terminal's cells are unknown and all are written.  Never lets the
-// terminal wrap or scroll: the cursor is moved explicitly after column 80.
+// differ among the rows shown, with the shortest cursor moves and rendition
+// changes.  `sent` null means the terminal's cells are unknown and all are
+// written.  Never lets the terminal wrap or scroll: the cursor is moved
+// explicitly after column 80.
 void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& style, WriterState& state,
                  std::string& out);
 

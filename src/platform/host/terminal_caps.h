@@ -51,8 +51,9 @@ CursorLook cursor_look(uint16_t shape, bool mono);
 int cursor_style(CursorLook look);
 
 // What a terminal of `rows` x `cols`, too small for the screen, shows
-// instead: the notice, wrapped to its width, from a cleared screen.
+// instead: the notice, with the size needed and the way out (Esc), wrapped
+// to its width, from a cleared screen.
 std::string small_terminal_notice(int rows, int cols);
 
-// The terminal's size is enough for the 80 x 25 screen.
-inline bool size_fits(int rows, int cols) { return rows >= kScreenRows && cols >= kScreenCols; }
+// The terminal's size is enough for the screen: all of it, or its first 24 rows.
+inline bool size_fits(int rows, int cols) { return rows >= kLeastRows && cols >= kScreenCols; }
