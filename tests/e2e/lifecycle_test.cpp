@@ -244,23 +244,6 @@ TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     EXPECT_TRUE(terminal_given_back(s.screen()));
 }
 
-// The cells of a larger terminal around the screen standing at 0-based
-// (top, left) that are not blank on black: the first few, and the count.
-std::string around_the_screen(const VtermScreen& t, int top, int left) {
-    std::string out;
-    int count = 0;
-    for (int r = 1; r <= t.rows(); ++r) {
-        for (int c = 1; c <= t.cols(); ++c) {
-            if (r > top && r <= top + 25 && c > left && c <= left + 80) continue;
-            const VtermScreen::Cell cell = t.cell(r, c);
-            const bool blank = cell.glyph == 0 || cell.glyph == U' ';
-            if (blank && !cell.bg.is_default && cell.bg.rgb == 0) continue;
-            if (++count <= 5) out += "row " + std::to_string(r) + " col " + std::to_string(c) + "\n";
-        }
-    }
-    return count == 0 ? "" : out + std::to_string(count) + " cells not blank on black";
-}
-
 // The extra rows and columns split evenly, the odd one below and to the right.
 TEST(Lifecycle, LargerTerminalShowsTheScreenCentred) {
     const struct { int rows, cols, top, left; } cases[] = {{30, 100, 2, 10}, {26, 81, 0, 0}};

@@ -258,10 +258,31 @@ void screen_clear(WriterState& state, const RenderStyle& style, std::string& out
     out += "\x1b[0m";
     state.pen = Pen{};
     state.pen_known = true;
-    // Terminals erase in the current background.
+    // Terminals erase in the current background, where they do.
     set_pen(state, pen_for_attr(0x07, style), style, out);
     out += "\x1b[H\x1b[2J";
     const bool at_screen = state.origin_row == 0 && state.origin_col == 0;
     state.row = at_screen ? 0 : -1;
     state.col = at_screen ? 0 : -1;
+    if (style.erases_in_colour || style.mono) return;
+    const int bottom = state.origin_row + state.shown_rows;
+    const int right = state.origin_col + kScreenCols;
+    auto blanks = [&](int row, int col, int count) {
+        if (count <= 0) return;
+        out += "\x1b[";
+        append_number(out, row + 1);
+        out += ';';
+        append_number(out, col + 1);
+        out += 'H';
+        out.append(static_cast<size_t>(count), ' ');
+        state.row = state.col = -1;
+    };
+    for (int row = 0; row < state.term_rows; ++row) {
+        if (row < state.origin_row || row >= bottom) {
+            blanks(row, 0, state.term_cols);
+        } else {
+            blanks(row, 0, state.origin_col);
+            blanks(row, right, state.term_cols - right);
+        }
+    }
 }

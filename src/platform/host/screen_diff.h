@@ -22,6 +22,9 @@ enum class ColourDepth : uint8_t {
 struct RenderStyle {
     ColourDepth depth = ColourDepth::rgb;
     bool mono = false;  // the monochrome adapter's attribute rules, in the terminal's own colours
+    // The terminal erases in the current background (terminfo bce); one that
+    // does not (GNU screen as it ships) erases in its own default colours.
+    bool erases_in_colour = true;
 };
 
 // The rendition of a terminal cell.
@@ -79,5 +82,7 @@ void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& st
 void screen_move(WriterState& state, int row, int col, std::string& out);
 
 // Appends a reset of the rendition and an erase of the whole terminal screen
-// (also around the 80 x 25 screen) in the background of attribute 07h.
+// (also around the 80 x 25 screen) in the background of attribute 07h.  A
+// terminal that erases in its own colours has the cells around the screen,
+// where there are any, written as blanks in it.
 void screen_clear(WriterState& state, const RenderStyle& style, std::string& out);

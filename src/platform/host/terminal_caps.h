@@ -15,8 +15,9 @@ struct TerminalCaps {
     bool entry_missing = false;  // terminfo has no entry for the TERM named
     int colours = -1;            // terminfo's colour count, -1 when it has none
     ColourDepth depth = ColourDepth::ansi8;
-    bool mouse = false;          // mouse reports can be asked for
-    bool cursor_styles = false;  // DECSCUSR is known (terminfo Ss)
+    bool mouse = false;              // mouse reports can be asked for
+    bool cursor_styles = false;      // DECSCUSR is known (terminfo Ss)
+    bool back_colour_erase = false;  // erases in the current background (terminfo bce)
     std::string ring_bell = "\a";
     std::string hide_cursor = "\x1b[?25l";
     std::string show_cursor = "\x1b[?25h";

@@ -45,7 +45,7 @@ uint32_t ticks_since_midnight() {
 class TerminalHost final : public Host {
 public:
     explicit TerminalHost(const TerminalCaps& caps)
-        : refresher_(RenderStyle{caps.depth, !colour_adapter_for(caps.colours)}),
+        : refresher_(RenderStyle{caps.depth, !colour_adapter_for(caps.colours), caps.back_colour_erase}),
           pump_(static_cast<uint64_t>(esc_delay_ms(std::getenv("ESCDELAY"))) * kMs) {}
 
     void start() {
