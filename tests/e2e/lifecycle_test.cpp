@@ -257,8 +257,7 @@ TEST(Lifecycle, LargerTerminalShowsTheScreenCentred) {
         PtySession s(o);
         ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(c.top, c.left)));
         EXPECT_EQ(around_the_screen(s.screen(), c.top, c.left), "") << s.screen().picture();
-        // A click left of the screen is one on its first column, on the row it is level with.
-        s.click(c.top + 14, 1);
+        s.click(c.top + 14, c.left + 30);
         ASSERT_TRUE(wait_for_picture(s, chooser_picture(U" Select Drawing to Plot ", {}, -1).placed(c.top, c.left)));
         s.send("\x1b");
         ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(c.top, c.left)));

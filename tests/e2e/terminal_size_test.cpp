@@ -1,8 +1,10 @@
 // The screen on terminals of the sizes users have: 80 x 24, where most
 // terminals start, shows the PC's first 24 rows and works as 80 x 25 does;
-// a smaller one shows the notice, whose Esc leaves at once.
+// a smaller one shows the notice, whose Esc leaves at once; on a larger one
+// a click beside the screen is no click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@ namespace {
 using namespace e2e;
 
 constexpr const char* kDown = "\x1bOB";
+constexpr const char* kF10 = "\x1b[21~";
 
 // A stand-in for the CAD program: keeps the task script it was started with.
 constexpr const char* kKeepScript = R"sh(#!/bin/sh
@@ -113,6 +116,61 @@ TEST(TerminalSize, EscAtTheSmallTerminalNoticeLeaves) {
         EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
         EXPECT_FALSE(scene.dir.exists("script")) << "nothing launched";
         EXPECT_FALSE(scene.dir.exists("work/$$$.scr"));
+    }
+}
+
+// A press or release beside the screen acts on nothing: F10 after it shows
+// the menu again, where a click taken would have opened a chooser or ended
+// the program.  The pointer still follows to the edge.  A click on the
+// screen acts as ever, and a press on it let go beside it too.
+TEST(TerminalSize, ClickBesideTheScreenActsOnNothing) {
+    const struct { int rows, cols, top, left; } sizes[] = {{30, 100, 2, 10}, {24, 100, 0, 10}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+        TempDir dir;  // no drawings: every chooser list is empty
+        SessionOptions o;
+        o.cwd = dir.path();
+        o.rows = size.rows;
+        o.cols = size.cols;
+        PtySession s(o);
+        const int shown = std::min(size.rows, 25);
+        auto menu = [&](int task) { return menu_picture(task).placed(size.top, size.left).first_rows(shown); };
+        ASSERT_TRUE(wait_for_picture(s, menu(0)));
+        const int task_row = size.top + 11 + 3;  // level with "Plot a drawing"
+        struct Spot {
+            const char* where;
+            int row, col;
+        };
+        std::vector<Spot> spots = {
+            {"left, level with a task", task_row, 1},
+            {"right, level with a task", task_row, size.cols},
+        };
+        if (size.top > 0) spots.push_back({"above", 1, 40});
+        if (size.rows > size.top + 25) spots.push_back({"below", size.rows, size.left + 30});
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(spot.where);
+            const size_t before = s.output().size();
+            s.click(spot.row, spot.col);
+            s.send(kF10);
+            ASSERT_TRUE(s.wait_for([&](const VtermScreen& t) {
+                return s.output().find("\u2554", before) != std::string::npos && menu(0).differences(t, 0).empty();
+            })) << menu(0).differences(s.screen())
+                << s.screen().picture();
+        }
+        const std::u32string_view plot = U" Select Drawing to Plot ";
+        auto chooser = [&] { return chooser_picture(plot, {}, -1).placed(size.top, size.left).first_rows(shown); };
+        s.click(task_row, size.left + 30);
+        ASSERT_TRUE(wait_for_picture(s, chooser()));
+        s.send("\x1b");
+        ASSERT_TRUE(wait_for_picture(s, menu(0)));
+        const std::string at_label = ";" + std::to_string(size.left + 30) + ";" + std::to_string(task_row);
+        const std::string beside = ";" + std::to_string(size.cols) + ";" + std::to_string(task_row);
+        s.send("\x1b[<0" + at_label + "M\x1b[<0" + beside + "m");
+        ASSERT_TRUE(wait_for_picture(s, chooser()));
+        s.send("\x1b");
+        ASSERT_TRUE(wait_for_picture(s, menu(0)));
+        s.click(size.top + 11, size.left + 28);
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
     }
 }
 

@@ -158,9 +158,16 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
             }
             delivered_ = true;
         } else {
-            // A report from around the screen is one from its edge.
-            ev.mouse.col = clamp(ev.mouse.col - origin_col_, 1, kScreenCols);
-            ev.mouse.row = clamp(ev.mouse.row - origin_row_, 1, shown_rows_);
+            // A report from beside the screen is one from its edge, where the
+            // pointer follows; a button pressed there is no press (its
+            // release then finds it up), while one pressed on the screen is
+            // let go wherever, so that no click stays half done.
+            const int col = ev.mouse.col - origin_col_;
+            const int row = ev.mouse.row - origin_row_;
+            const bool beside = col < 1 || col > kScreenCols || row < 1 || row > shown_rows_;
+            if (beside && ev.mouse.action == MouseEvent::Action::press) ev.mouse.action = MouseEvent::Action::motion;
+            ev.mouse.col = clamp(col, 1, kScreenCols);
+            ev.mouse.row = clamp(row, 1, shown_rows_);
             const uint16_t before = mouse_.buttons;
             MouseSnapshot next = mouse_;
             next.apply(ev.mouse);
