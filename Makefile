@@ -83,15 +83,20 @@ dos:
 
 # MarlGate from drive D: (the DOS build), run in C:: a fresh copy of the
 # sample drawings with the tests' stand-in ACAD.EXE for the shell script
-# (which DOS cannot run), or DIR=path.
+# (which DOS cannot run), or DIR=path, whose acad.exe must be a DOS program.
+# DOSBox stays at its prompt when MarlGate ends: the last line says how to
+# leave it.
+DOS_RUN_DIR = $(abspath $(or $(DIR),$(DOS_BUILD)/run/drawings))
 dos-run: dos
 	@$(MAKE) -j $(JOBS) -f src/platform/msdos/msdos.mk OUT=$(DOS_BUILD) tools
 ifeq ($(DIR),)
 	@rm -rf $(DOS_BUILD)/run && mkdir -p $(DOS_BUILD)/run && cp -R examples/drawings $(DOS_BUILD)/run/
 	@rm $(DOS_BUILD)/run/drawings/acad.exe && cp $(DOS_BUILD)/ACAD.EXE $(DOS_BUILD)/run/drawings/
 endif
-	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(DOS_BUILD)/run/drawings))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
-	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate'
+	@scripts/check_dos_acad.sh "$(DOS_RUN_DIR)"
+	@dosbox -c 'mount c "$(DOS_RUN_DIR)"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
+	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate' \
+	  -c '@echo MarlGate has ended: type EXIT (or press Ctrl+F9) to leave DOSBox.'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD) $(DEB_BUILD)
