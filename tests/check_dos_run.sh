@@ -29,7 +29,7 @@ run_case() {
     local name=$1 file=$2 make_it=$3 why=$4
     local dir="$work/$name"
     mkdir "$dir"
-    [ -z "$file" ] || eval "$make_it" "\"$dir/$file\""
+    [ -z "$file" ] || "$make_it" "$dir/$file"
     rm -f "$work/args"
     local rc=0
     DOSBOX_ARGS="$work/args" PATH="$work/bin:$PATH" MAKEFLAGS= \
