@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -515,6 +516,19 @@ TEST(WaysOut, ACrashWithNoStackLeftPutsTheTerminalBack) {
     expect_lines(s.screen(), {prompt()});
 }
 
+// How the program's run has gone, for a failure's message: how long since
+// it started and the last it wrote, so that an end that came too soon, or
+// none, says where it was.
+std::string run_so_far(PtySession& s) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.started()).count();
+    const std::string& out = s.output();
+    const std::string last = out.substr(out.size() > 160 ? out.size() - 160 : 0);
+    return std::to_string(ms) + " ms since the start, " + (s.exited() ? "ended" : "running") + ", " +
+           std::to_string(out.size()) + " bytes written, the last " + testing::PrintToString(last) + "\n" +
+           s.screen().picture();
+}
+
 // An end at a moment of the task script's making, where `hold` holds the
 // program; the signal is sent there.  The new file goes with the program;
 // the older "$$$.scr" stays as it was.
@@ -525,15 +539,15 @@ void end_while_the_script_is_made(bool (*hold)(SyscallWatch& watch), const char*
         write_file(scene.work / "$$$.scr", "old\r\n");
         PtySession s(scene.options(Obstacle::none));
         const std::string modes = s.initial_modes();
-        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        ASSERT_TRUE(s.wait_for(menu_up)) << run_so_far(s);
         {
             SyscallWatch watch(s.program_pid());
             if (!watch.error().empty()) GTEST_SKIP() << watch.error();
             s.send("\x1bOB\r");
-            ASSERT_TRUE(hold(watch)) << "never " << at;
+            ASSERT_TRUE(hold(watch)) << "never " << at << "; " << run_so_far(s);
             s.signal(sig);
         }
-        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << s.screen().picture();
+        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << run_so_far(s);
         expect_terminal_as_before(s, modes);
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(scene.work)) left.push_back(entry.path().filename().string());
