@@ -45,6 +45,7 @@ const WayOut kWays[] = {
     {"Ctrl+C at the menu", 25, false, "\x03", 0, killed_by(SIGINT)},
     {"SIGTERM at the menu", 25, false, nullptr, SIGTERM, killed_by(SIGTERM)},
     {"SIGHUP at the menu", 25, false, nullptr, SIGHUP, killed_by(SIGHUP)},
+    {"Esc at the notice", 20, false, "\x1b", 0, exited_with(0)},
     {"Ctrl+C at the notice", 20, false, "\x03", 0, killed_by(SIGINT)},
     {"SIGTERM at the notice", 20, false, nullptr, SIGTERM, killed_by(SIGTERM)},
     {"SIGTERM in the first moment", 25, true, nullptr, SIGTERM, killed_by(SIGTERM)},
