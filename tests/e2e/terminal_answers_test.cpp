@@ -43,6 +43,18 @@ const std::vector<Terminal>& terminals() {
          {{"\x1b[c", {"\x1b", "[?", "0u\x1b[?2026;", "1$y\x1b", "[?62;", "c"}}},
          true,
          true},
+        // The device attributes in the standard's own form, without the ?,
+        // and every answer with CSI as one byte.
+        {"answering as kitty does, the device attributes without ?",
+         false,
+         {{"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[62;22c"}}},
+         true,
+         true},
+        {"answering as kitty does, in 8-bit controls",
+         false,
+         {{"\x1b[?u", {"\x9b?0u"}}, {"\x1b[?2026$p", {"\x9b?2026;2$y"}}, {"\x1b[c", {"\x9b?62;22c"}}},
+         true,
+         true},
         {"reporting mode 2026 unknown", false, {{"\x1b[c", {"\x1b[?2026;0$y\x1b[?62;c"}}}, false, false},
         // Late answers to a shell's questions (a colour, a setting, a
         // capability, a title) come in before the device attributes.
