@@ -58,12 +58,13 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
-// fork(2), again while the system has no process to spare for a moment (a
-// loaded machine: EAGAIN), for a few seconds at most; else -1 with errno.
+// fork(2), again while the system has no process or memory to spare for a
+// moment (a loaded machine: EAGAIN, ENOMEM), for a few seconds at most;
+// else -1 with errno.
 pid_t fork_when_it_can() {
     for (int tries = 0;; ++tries) {
         const pid_t pid = fork();
-        if (pid >= 0 || errno != EAGAIN || tries == 500) return pid;
+        if (pid >= 0 || (errno != EAGAIN && errno != ENOMEM) || tries == 500) return pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
