@@ -30,8 +30,9 @@ std::string displayed_page(Machine& m) {
 }
 
 // The model's side of KEYS.COM: at each input-status call with the key
-// buffer empty, the next key goes in, and the marks on the way take a copy
-// of the displayed page.
+// buffer empty, the next key goes in (with the one after it when they are
+// marked to go together), and the marks on the way take a copy of the
+// displayed page.
 class KeysHost : public ScriptedHost {
 public:
     explicit KeysHost(std::vector<ScriptItem> script) : script_(std::move(script)) {}
@@ -50,8 +51,11 @@ private:
                 dumps.push_back(displayed_page(m));
                 continue;
             }
+            // The model's input status drops no key: when it goes in makes no difference.
+            if (word == ScriptItem::kBetweenLooks) continue;
             m.keyboard().push(BiosKey{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)});
-            return;
+            if (next_ + 1 >= script_.size() || script_[next_].word != ScriptItem::kTogether) return;
+            ++next_;
         }
     }
 
