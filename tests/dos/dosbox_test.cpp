@@ -533,12 +533,15 @@ TEST_P(DosboxLeastMemory, RunsInTheLeastAndRefusesLessVisibly) {
     make_both("PLAN.DWG", false);
     const std::vector<ScriptItem> task2 = {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
                                            key_item(keys::enter)};
-    DosboxCase c{"svga_s3", drive_c(), l.program, "C:\\", true, false, task2};
+    // Below the least, standard output goes to a file: the refusal still shows.
+    DosboxCase c{"svga_s3", drive_c(), std::string(l.program) + (l.below > 0 ? " >OUT.TXT" : ""), "C:\\", true,
+                 false,     task2};
     c.before_program = {"HOG " + std::to_string(least - l.below)};
     const DosboxRun run = run_dosbox(c);
     EXPECT_EQ(run.exit_code, "1");
     if (l.below > 0) {
         expect_screen_back_with(run, {"Not enough memory"});
+        EXPECT_EQ(on_c("OUT.TXT"), "");
         EXPECT_FALSE(fs::exists(drive_c() / "$$$.SCR"));
         return;
     }

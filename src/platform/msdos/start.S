@@ -34,12 +34,16 @@ _start:
         movb    $0x4C, %ah
         int     $0x21
 
+// On standard error, as every refusal.
 no_room:
+        movw    $2, %bx
+        movw    $no_room_end - no_room_text, %cx
         movw    $no_room_text, %dx
-        movb    $0x09, %ah
+        movb    $0x40, %ah
         int     $0x21
         movw    $0x4C01, %ax
         int     $0x21
 
 no_room_text:
-        .ascii  "Not enough memory\r\n$"
+        .ascii  "Not enough memory\r\n"
+no_room_end:
