@@ -159,6 +159,9 @@ protected:
 
 const std::vector<ScriptItem> kDownEnter = {kDumpMark, key_item(keys::down), kDumpMark, key_item(keys::enter)};
 
+// The keys of task 1.
+const std::vector<ScriptItem> kTaskOne = {key_item(keys::down), key_item(keys::enter)};
+
 struct AdapterCase {
     const char* name;
     const char* dosbox_machine;
@@ -244,6 +247,20 @@ TEST_F(Dosbox, CadProgramFoundAlongPathAfterAMissingDirectory) {
         run_dosbox({"svga_s3", drive_c(), "MARLGATE.EXE", "C:\\NOWHERE;C:\\CAD", false, false, kDownEnter});
     EXPECT_EQ(run.exit_code, "42");
     EXPECT_EQ(on_c("TAIL.TXT"), " x $$$") << "started in the start-up directory";
+    EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
+}
+
+// Every directory of PATH is looked in, however long its value: here the
+// last of 25, past the 300th character.
+TEST_F(Dosbox, CadProgramFoundInTheLastDirectoryOfALongPath) {
+    fs::create_directories(drive_c() / "CAD");
+    fs::copy_file(fs::path(MARLGATE_DOS_IMAGES) / "ACAD.EXE", drive_c() / "CAD" / "ACAD.EXE");
+    std::string path;
+    for (int i = 1; i <= 24; ++i) path += "C:\\NOWHERE" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ";";
+    path += "C:\\CAD";
+    ASSERT_GT(path.size(), 300u);
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "C:\\MARLGATE", path, false, false, kTaskOne});
+    EXPECT_EQ(run.exit_code, "42");
     EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
 }
 

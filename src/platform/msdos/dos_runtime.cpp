@@ -37,50 +37,52 @@ bool far_starts_with(uint16_t seg, uint16_t off, const char* prefix) {
     return true;
 }
 
-// The value of PATH in the environment block (NAME=value texts, an empty
-// one after the last), copied into `out`; empty when there is none.
-void path_setting(char* out, uint16_t size) {
+// Where the value of PATH starts in the environment block (NAME=value
+// texts, an empty one after the last), or false when there is none.
+bool path_setting(uint16_t& env, uint16_t& value) {
     constexpr char kPathIs[] = "PATH=";
-    out[0] = '\0';
-    const uint16_t env = peekw(own_segment(), kEnvSegment);
-    if (env == 0) return;
+    env = peekw(own_segment(), kEnvSegment);
+    if (env == 0) return false;
     for (uint16_t off = 0; peekb(env, off) != 0 && off < 0x7FFF;) {
         if (far_starts_with(env, off, kPathIs)) {
-            off = static_cast<uint16_t>(off + sizeof kPathIs - 1);
-            uint16_t n = 0;
-            while (n + 1 < size && peekb(env, off) != 0) out[n++] = static_cast<char>(peekb(env, off++));
-            out[n] = '\0';
-            return;
+            value = static_cast<uint16_t>(off + sizeof kPathIs - 1);
+            return true;
         }
         while (peekb(env, off) != 0) ++off;
         ++off;
     }
+    return false;
 }
 
 // Looks for `program` in the current directory, then in each directory of
-// PATH in turn; the first that holds it gives `found`.
+// PATH in turn, read where it stands in the environment, however long;
+// the first that holds it gives `found`.  A directory whose name and the
+// program's do not fit together in `found` holds nothing that could be
+// started.
 bool find_program(const char* program, char* found, uint16_t size) {
     const size_t name_length = std::strlen(program);
     if (name_length + 1 > size) return false;
     std::memcpy(found, program, name_length + 1);
     if (is_file(found)) return true;
-    static char path[256];
-    path_setting(path, sizeof path);
-    for (const char* dir = path; *dir != '\0';) {
-        const char* end = std::strchr(dir, ';');
-        const size_t length = end != nullptr ? static_cast<size_t>(end - dir) : std::strlen(dir);
-        const bool slash = length > 0 && (dir[length - 1] == '\\' || dir[length - 1] == ':');
-        if (length > 0 && length + 1 + name_length + 1 <= size) {
-            std::memcpy(found, dir, length);
-            size_t n = length;
-            if (!slash) found[n++] = '\\';
+    uint16_t env = 0, off = 0;
+    if (!path_setting(env, off)) return false;
+    for (;;) {
+        size_t length = 0;
+        uint8_t c = 0;
+        for (; (c = peekb(env, off)) != 0 && c != ';' && off < 0x7FFF; ++off) {
+            if (length < size) found[length] = static_cast<char>(c);
+            ++length;
+        }
+        const bool slash = length > 0 && length <= size && (found[length - 1] == '\\' || found[length - 1] == ':');
+        const size_t n = slash ? length : length + 1;
+        if (length > 0 && n + name_length + 1 <= size) {
+            if (!slash) found[length] = '\\';
             std::memcpy(found + n, program, name_length + 1);
             if (is_file(found)) return true;
         }
-        if (end == nullptr) break;
-        dir = end + 1;
+        if (c != ';') return false;
+        ++off;
     }
-    return false;
 }
 
 }  // namespace
