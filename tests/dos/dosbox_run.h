@@ -64,6 +64,9 @@ struct DosboxCase {
 
     MouseSetup mouse = MouseSetup::dosbox;
     std::vector<MouseItem> mouse_script{};  // with MouseSetup::scripted
+
+    // A floppy image mounted as E: (imgmount), when given.
+    std::filesystem::path floppy_e{};
 };
 
 struct DosboxRun {

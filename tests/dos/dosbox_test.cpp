@@ -250,6 +250,49 @@ TEST_F(Dosbox, CadProgramFoundAlongPathAfterAMissingDirectory) {
     EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
 }
 
+// A 1.44 MB floppy image (mkfs.fat, mtools) whose root directory is full:
+// DRAW and 223 empty files in its 224 entries.
+void make_full_root_floppy(const fs::path& image, const fs::path& scratch) {
+    fs::create_directories(scratch);
+    std::string files;
+    for (int i = 1; i <= 223; ++i) {
+        const std::string name = "F" + std::to_string(1000 + i).substr(1);
+        std::ofstream(scratch / name);
+        files += " '" + (scratch / name).string() + "'";
+    }
+    const std::string img = "'" + image.string() + "'";
+    const std::string command = "mkfs.fat -C -r 224 " + img +
+                                " 1440 >/dev/null && export MTOOLS_SKIP_CHECK=1 && mmd -i " + img +
+                                " ::DRAW && mcopy -i " + img + files + " ::";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A file of the image, read with mtools; empty when there is none.
+std::string on_floppy(const fs::path& image, const std::string& name, const fs::path& scratch) {
+    const fs::path out = scratch / "copied";
+    fs::remove(out);
+    const std::string command =
+        "MTOOLS_SKIP_CHECK=1 mcopy -n -i '" + image.string() + "' '::" + name + "' '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "";
+    return read_bytes(out);
+}
+
+// The task script is made in the start-up directory, where the CAD program
+// reads it, never in the root first: on this floppy the root has no room.
+TEST_F(Dosbox, ScriptMadeInTheStartUpDirectoryOfAFloppyWhoseRootIsFull) {
+    const fs::path image = dir.path() / "floppy.img";
+    const fs::path scratch = dir.path() / "scratch";
+    make_full_root_floppy(image, scratch);
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kTaskOne};
+    c.floppy_e = image;
+    c.before_program = {"E:", "CD \\DRAW"};
+    run_dosbox(c);
+    // The exit code, the script and what the CAD program found, all in E:\DRAW.
+    EXPECT_EQ(on_floppy(image, "DRAW/CODE.TXT", scratch), "42\r\n");
+    EXPECT_EQ(on_floppy(image, "DRAW/$$$.SCR", scratch), "1\r\n");
+    EXPECT_EQ(on_floppy(image, "DRAW/SEEN.SCR", scratch), "1\r\n");
+}
+
 // Every directory of PATH is looked in, however long its value: here the
 // last of 25, past the 300th character.
 TEST_F(Dosbox, CadProgramFoundInTheLastDirectoryOfALongPath) {

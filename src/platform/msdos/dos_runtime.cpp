@@ -124,9 +124,14 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > DOS_PATH_MAX)) {
         reason = DOS_NAME_TOO_LONG;
     } else if (slot != nullptr) {
-        // MS-DOS adds the name it picks to the text, in place.
-        const Regs r = dos_call(0x5A00, 0, kAttrHidden, near(path));
+        // MS-DOS adds the name it picks to the text, in place.  The current
+        // directory goes as ".\", never as the empty text, which DOSBox
+        // takes for the root.
+        char here[2 + DOS_NEW_NAME_BYTES] = ".\\";
+        char* dir = length == 0 ? here : path;
+        const Regs r = dos_call(0x5A00, 0, kAttrHidden, near(dir));
         if (r.cflag == 0) {
+            if (dir == here) std::memcpy(path, here + 2, DOS_NEW_NAME_BYTES);
             *slot = DosFile{r.ax, true};
             return slot;
         }
