@@ -482,23 +482,25 @@ const BiosKey kCtrlBreak{0x00, 0x00};
 
 struct BreakCase {
     const char* name;
-    std::vector<ScriptItem> script;  // one dump mark, right before the break
+    std::vector<ScriptItem> script;  // one dump mark, before the break
     const char* seen;                // a text of the screen the break came in
+    bool dos_raises;                 // FAULTS.COM raises INT 23h for it, as MS-DOS does
 };
 
 class DosboxBreak : public Dosbox, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
+    const BreakCase& b = GetParam();
     make_both("OLD.DWG", true);
     make_both("OLD.DWG/HOUSE.DWG", false);
-    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, GetParam().script};
-    c.before_keys = {"FAULTS"};
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, b.script};
+    if (b.dos_raises) c.before_keys = {"FAULTS"};
     const DosboxRun run = run_dosbox(c);
     // CODE.TXT is written in the directory current after the program, so
     // it is found in the root only when the start-up directory came back.
     EXPECT_EQ(run.exit_code, "130");
     ASSERT_EQ(run.dumps.size(), 1u);
-    EXPECT_NE(picture(run.dumps[0]).find(GetParam().seen), std::string::npos) << picture(run.dumps[0]);
+    EXPECT_NE(picture(run.dumps[0]).find(b.seen), std::string::npos) << picture(run.dumps[0]);
     expect_screen_back_with(run, {"MarlGate Aborting..."});
     EXPECT_FALSE(fs::exists(drive_c() / "TAIL.TXT")) << "nothing launched";
     for (const fs::path& where : {drive_c(), drive_c() / "OLD.DWG"}) {
@@ -508,16 +510,45 @@ TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Breaks, DosboxBreak,
-                         ::testing::Values(BreakCase{"CtrlBreakInTheMenu",
-                                                     {key_item(keys::down), kDumpMark, key_item(kCtrlBreak)},
-                                                     "Exit MarlGATE"},
-                                           // Task 2, into OLD.DWG, then Ctrl-C in the chooser there.
-                                           BreakCase{"CtrlCInTheChooser",
-                                                     {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
-                                                      key_item(keys::enter), kDumpMark, key_item(kCtrlC)},
-                                                     "HOUSE"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+// In the menu, and in the chooser (task 2, into OLD.DWG): the break, typed
+// between two looks at the input status (DOSBox) or as MS-DOS is asked
+// (FAULTS.COM then raises INT 23h for it).  The Enter after it must never
+// be read: taken, it would start a task.
+std::vector<ScriptItem> break_after(std::vector<ScriptItem> s, BiosKey key, bool dos_raises) {
+    s.push_back(kDumpMark);
+    if (!dos_raises) s.push_back(kBetweenLooksMark);
+    s.push_back(key_item(key));
+    s.push_back(key_item(keys::enter));
+    return s;
+}
+
+std::vector<ScriptItem> in_the_menu(BiosKey key, bool dos_raises) {
+    return break_after({key_item(keys::down)}, key, dos_raises);
+}
+
+std::vector<ScriptItem> in_the_chooser(BiosKey key, bool dos_raises) {
+    return break_after({key_item(keys::down), key_item(keys::down), key_item(keys::enter), key_item(keys::enter)}, key,
+                       dos_raises);
+}
+
+// DOSBox raises no INT 23h: there the key itself, read from the BIOS, is
+// the break; under MS-DOS (FAULTS.COM) the handler's mark is.
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, DosboxBreak,
+    ::testing::Values(BreakCase{"CtrlCInTheMenu", in_the_menu(kCtrlC, false), "Exit MarlGATE", false},
+                      BreakCase{"CtrlBreakInTheMenu", in_the_menu(kCtrlBreak, false), "Exit MarlGATE", false},
+                      BreakCase{"CtrlCInTheChooser", in_the_chooser(kCtrlC, false), "HOUSE", false},
+                      BreakCase{"CtrlBreakInTheChooser", in_the_chooser(kCtrlBreak, false), "HOUSE", false},
+                      // Typed while the chooser's window explodes open: it
+                      // waits in the buffer behind the Enter that opened it.
+                      BreakCase{"CtrlCTypedWhileTheChooserOpens",
+                                {key_item(keys::down), key_item(keys::down), kDumpMark, key_item(keys::enter),
+                                 kTogetherMark, key_item(kCtrlC), key_item(keys::enter), key_item(keys::enter)},
+                                "Edit an EXISTING",
+                                false},
+                      BreakCase{"CtrlBreakInTheMenuRaisedByDos", in_the_menu(kCtrlBreak, true), "Exit MarlGATE", true},
+                      BreakCase{"CtrlCInTheChooserRaisedByDos", in_the_chooser(kCtrlC, true), "HOUSE", true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Dosbox, CriticalErrorWritingTheScriptFailsTheCallWithoutAPrompt) {
     DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kDownEnter};
