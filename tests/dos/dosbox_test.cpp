@@ -133,6 +133,15 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// The user's screen back as it was, with these lines written below.
+void expect_screen_back_with(const DosboxRun& run, const std::vector<std::string>& lines) {
+    ASSERT_EQ(run.before.size(), kPageBytes);
+    ASSERT_EQ(run.after.size(), kPageBytes);
+    std::vector<std::string> changed = changed_rows(run.before, run.after);
+    for (std::string& row : changed) row = trimmed(row);
+    EXPECT_EQ(changed, lines);
+}
+
 class Dosbox : public ::testing::Test {
 protected:
     Dosbox() {
@@ -159,8 +168,10 @@ protected:
 
 const std::vector<ScriptItem> kDownEnter = {kDumpMark, key_item(keys::down), kDumpMark, key_item(keys::enter)};
 
-// The keys of task 1.
+// The keys of task 1, and of task 2 with the first drawing.
 const std::vector<ScriptItem> kTaskOne = {key_item(keys::down), key_item(keys::enter)};
+const std::vector<ScriptItem> kTaskTwo = {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
+                                          key_item(keys::enter)};
 
 struct AdapterCase {
     const char* name;
@@ -307,15 +318,70 @@ TEST_F(Dosbox, CadProgramFoundInTheLastDirectoryOfALongPath) {
     EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
 }
 
-TEST_F(Dosbox, CadProgramGetsTheMemoryBackThatTheHeapHeld) {
-    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", true, true, kDownEnter});
+class DosboxProgram : public Dosbox, public ::testing::WithParamInterface<const char*> {};
+
+// All of MarlGate but its resident launcher goes back to MS-DOS before the
+// CAD program is started: it gets within 1 KiB of what it gets started
+// directly, with the .COM and the .EXE, after a task without a drawing
+// (run 1) and after one with the chooser's windows (run 2).
+TEST_P(DosboxProgram, CadProgramGetsTheMemoryMarlGateHad) {
+    make_both("PLAN.DWG", false);
+    std::vector<ScriptItem> script = kTaskOne;
+    script.insert(script.end(), kTaskTwo.begin(), kTaskTwo.end());
+    DosboxCase c{"svga_s3", drive_c(), GetParam(), "C:\\", true, true, script};
+    c.runs = 2;
+    const DosboxRun run = run_dosbox(c);
     EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "2\r\nC:\\PLAN\r\n");
     const long direct = std::stol(on_c("DIRECT.TXT"));
-    const long through = std::stol(on_c("MEM.TXT"));
-    // MarlGate keeps its code, data and stack while the CAD program runs,
-    // never the whole 64 KiB segment it ran in.
-    EXPECT_LT(direct - through, 0x10000) << direct << " bytes started directly, " << through << " through MarlGate";
+    for (const char* mem : {"MEM1.TXT", "MEM.TXT"}) {
+        const long through = std::stol(on_c(mem));
+        EXPECT_LE(direct - through, 1024)
+            << mem << ": " << direct << " bytes started directly, " << through << " through MarlGate";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, DosboxProgram, ::testing::Values("MARLGATE", "MARLGATE.EXE"), [](const auto& p) {
+    return std::string(p.param).find(".EXE") != std::string::npos ? "Exe" : "Com";
+});
+
+// A start that fails once the memory has gone back is reported by the
+// resident part, from its own texts: MS-DOS has written over what was
+// given back (the environment copy goes there first).
+struct FailedStartCase {
+    const char* name;
+    std::string cad_program;  // the bytes of ACAD.EXE
+    const char* text;
+};
+
+class DosboxFailedStart : public Dosbox, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(DosboxFailedStart, SaysWhyAndEndsWithExitCodeOne) {
+    std::ofstream(drive_c() / "ACAD.EXE", std::ios::binary) << GetParam().cad_program;
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", false, false, kTaskOne});
+    EXPECT_EQ(run.exit_code, "1");
+    EXPECT_EQ(on_c("$$$.SCR"), "1\r\n");
+    expect_screen_back_with(run, {"MarlGate Executing...", std::string("Critical Error : ") + GetParam().text});
+}
+
+// An MZ header of one page that asks for FFFFh paragraphs beside it, at the least.
+std::string exe_asking_for_everything() {
+    std::string exe(512, '\0');
+    const uint16_t words[] = {0x5A4D, 0, 1, 0, 2, 0xFFFF, 0xFFFF, 0, 0x100, 0, 0, 0, 0x1C, 0};
+    for (size_t i = 0; i < std::size(words); ++i) {
+        exe[2 * i] = static_cast<char>(words[i] & 0xFF);
+        exe[2 * i + 1] = static_cast<char>(words[i] >> 8);
+    }
+    return exe;
+}
+
+INSTANTIATE_TEST_SUITE_P(CadPrograms, DosboxFailedStart,
+                         ::testing::Values(
+                             // DOSBox refuses to start an empty file as "access denied".
+                             FailedStartCase{"Empty", "", "Permission denied"},
+                             FailedStartCase{"AskingForMoreMemoryThanThereIs", exe_asking_for_everything(),
+                                             "Cannot allocate memory"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The mouse: MOUSE.COM in DOSBox, and on the model a host that does what it
 // does.  Each of the program's calls of function 03h first takes the dump
@@ -468,15 +534,6 @@ INSTANTIATE_TEST_SUITE_P(Vectors, DosboxNoMouse,
 // MS-DOS does and DOSBox does not is done by FAULTS.COM, the memory left
 // for the program set by HOG.COM.
 
-// The user's screen back as it was, with these lines written below.
-void expect_screen_back_with(const DosboxRun& run, const std::vector<std::string>& lines) {
-    ASSERT_EQ(run.before.size(), kPageBytes);
-    ASSERT_EQ(run.after.size(), kPageBytes);
-    std::vector<std::string> changed = changed_rows(run.before, run.after);
-    for (std::string& row : changed) row = trimmed(row);
-    EXPECT_EQ(changed, lines);
-}
-
 const BiosKey kCtrlC{0x03, 0x2E};
 const BiosKey kCtrlBreak{0x00, 0x00};
 
@@ -622,24 +679,22 @@ TEST_P(DosboxLeastMemory, RunsInTheLeastAndRefusesLessVisibly) {
     const long least = least_paragraphs();
     ASSERT_GT(least, 0);
     make_both("PLAN.DWG", false);
-    const std::vector<ScriptItem> task2 = {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
-                                           key_item(keys::enter)};
-    // Below the least, standard output goes to a file: the refusal still shows.
-    DosboxCase c{"svga_s3", drive_c(), std::string(l.program) + (l.below > 0 ? " >OUT.TXT" : ""), "C:\\", true,
-                 false,     task2};
+    // Standard output goes to a file: the refusal still shows.
+    DosboxCase c{"svga_s3", drive_c(), std::string(l.program) + " >OUT.TXT", "C:\\", true, false, kTaskTwo};
     c.before_program = {"HOG " + std::to_string(least - l.below)};
     const DosboxRun run = run_dosbox(c);
-    EXPECT_EQ(run.exit_code, "1");
     if (l.below > 0) {
+        EXPECT_EQ(run.exit_code, "1");
         expect_screen_back_with(run, {"Not enough memory"});
         EXPECT_EQ(on_c("OUT.TXT"), "");
         EXPECT_FALSE(fs::exists(drive_c() / "$$$.SCR"));
         return;
     }
-    // The chooser's window opened in the least heap; the stand-in CAD
-    // program finds what MarlGate gave back too little.
-    EXPECT_EQ(on_c("$$$.SCR"), "2\r\nC:\\PLAN\r\n");
-    expect_screen_back_with(run, {"MarlGate Executing...", "Not enough memory"});
+    // The chooser's window opened in the least heap, and the CAD program
+    // gets what MarlGate had, but for its resident part (within 1 KiB).
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "2\r\nC:\\PLAN\r\n");
+    EXPECT_GE(std::stol(on_c("MEM.TXT")), least * 16 - 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DosboxLeastMemory,

@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/dos_errors.h"
-#include "platform/msdos/dos_memory.h"
+#include "platform/msdos/dos_resident.h"
 #include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
@@ -170,35 +170,13 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     static char found[DOS_PATH_BYTES];
     if (!find_program(program, found, sizeof found)) return DOS_FILE_NOT_FOUND;
 
-    static uint8_t tail[COMMAND_TAIL_BYTES];
+    uint8_t tail[COMMAND_TAIL_BYTES];
     if (!command_tail(args, tail)) return DOS_ARGS_TOO_LONG;
 
-    // The parameter block: the environment (0: ours), the tail and two
-    // empty file control blocks, each as offset:segment.
-    static uint8_t blank_fcb[16];
-    const uint16_t seg = own_segment();
-    static uint16_t block[7];
-    block[0] = 0;
-    block[1] = near(tail);
-    block[2] = seg;
-    block[3] = near(blank_fcb);
-    block[4] = seg;
-    block[5] = near(blank_fcb);
-    block[6] = seg;
-
-    // The heap is no longer needed: the started program gets its room,
-    // and MS-DOS's own handlers of breaks and critical errors, which it
-    // inherits.
-    dos_release_heap_space();
+    // The started program gets MS-DOS's own handlers of breaks and critical
+    // errors, which it inherits.
     dos_give_back_breaks();
-    const Regs r = dos_call(0x4B00, near(block), 0, near(found));
-    if (r.cflag != 0) {
-        dos_reclaim_heap_space();
-        dos_take_breaks();
-        return r.ax;
-    }
-    // MS-DOS comes back when the program ends: MarlGate ends with its code.
-    dos_exit(reg_lo(dos_call(0x4D00).ax));
+    dos_launch_resident(found, tail);
 }
 
 bool dos_nothing_found(uint16_t error) { return error == DOS_FILE_NOT_FOUND || error == DOS_NO_MORE_FILES; }

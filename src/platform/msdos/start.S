@@ -4,7 +4,13 @@
         .code16
         .section .text.start, "ax"
         .globl  _start
+// At 100h, where MS-DOS starts the program: over the resident launcher
+// (resident.S), which comes next in the image.
 _start:
+        jmp     start_up
+
+        .text
+start_up:
         cld
         // Paragraphs of the block MS-DOS gave us: its end is at PSP:0002.
         // Below the image, its stack and the least heap the program runs
