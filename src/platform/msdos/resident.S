@@ -2,9 +2,10 @@
 // CAD program runs.  It stands first in the image, right after the jump at
 // 100h, so that the block can shrink to it (with the program's path and
 // command tail copied behind it, its stack in the prefix) and the rest of
-// MarlGate go back to MS-DOS before function 4Bh.  What it reports after a failed start comes from
-// here too: MS-DOS may have written over the memory given back while it
-// tried (the environment copy of the program goes there first).
+// MarlGate go back to MS-DOS before function 4Bh.  What it reports after
+// a failed start comes from here too: MS-DOS may have written over the
+// memory given back while it tried (the environment copy of the program
+// goes there first).
         .code16
         .section .resident, "ax"
         .globl  dos_launch_resident
@@ -70,6 +71,7 @@ dos_launch_resident:
         sti
         movw    %bx, %ds
         movw    %bx, %es
+        cld
         jc      failed
         // MarlGate ends with the CAD program's exit code.
         movb    $0x4D, %ah

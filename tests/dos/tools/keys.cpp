@@ -7,8 +7,8 @@
 // answers, the one after it too when they are marked to go together (a
 // key typed ahead), or, after FFFDh, once MS-DOS has answered, so that it
 // waits in the buffer until the program looks again; each dump mark on
-// the way writes the displayed text page to C:\D1.BIN, C:\D2.BIN, ...  "KEYS NAME" writes the
-// displayed page to NAME at once and ends.
+// the way writes the displayed text page to C:\D1.BIN, C:\D2.BIN, ...
+// "KEYS NAME" writes the displayed page to NAME at once and ends.
 #include <cstdint>
 
 #include "platform/msdos/real_mode.h"
