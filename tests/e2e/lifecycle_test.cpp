@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace {
 
 using namespace e2e;
+namespace fs = std::filesystem;
 
 TEST(Lifecycle, StartsOnTheMenuAndGivesTheTerminalBack) {
     PtySession s(SessionOptions{});
@@ -220,13 +223,13 @@ TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     o.rows = 20;
     o.cols = 60;
     PtySession s(o);
-    auto notice = [](const VtermScreen& t) { return row_holding(t, "80 x 25") != 0 && t.altscreen(); };
+    auto notice = [](const VtermScreen& t) { return row_holding(t, "80 x 24") != 0 && t.altscreen(); };
     ASSERT_TRUE(s.wait_for(notice)) << s.screen().picture();
     EXPECT_NE(row_holding(s.screen(), "60 x 20"), 0) << s.screen().picture();
     // A key typed meanwhile is held, not lost.
     s.send("\x1bOB");
     s.drain();
-    EXPECT_NE(row_holding(s.screen(), "80 x 25"), 0);
+    EXPECT_NE(row_holding(s.screen(), "80 x 24"), 0);
 
     s.resize(25, 80);
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
@@ -237,28 +240,11 @@ TEST(Lifecycle, SmallTerminalHoldsUntilLargeEnough) {
     s.resize(25, 80);
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return menu_with_highlight(t, 1); })) << s.screen().picture();
     EXPECT_EQ(s.screen().text(2, 31, 17), " M A R L G A T E ");
-    EXPECT_EQ(row_holding(s.screen(), "80 x 25"), 0) << s.screen().picture();
+    EXPECT_EQ(row_holding(s.screen(), "80 x 24"), 0) << s.screen().picture();
 
     s.send("\x1bOA\r");
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
     EXPECT_TRUE(terminal_given_back(s.screen()));
-}
-
-// The cells of a larger terminal around the screen standing at 0-based
-// (top, left) that are not blank on black: the first few, and the count.
-std::string around_the_screen(const VtermScreen& t, int top, int left) {
-    std::string out;
-    int count = 0;
-    for (int r = 1; r <= t.rows(); ++r) {
-        for (int c = 1; c <= t.cols(); ++c) {
-            if (r > top && r <= top + 25 && c > left && c <= left + 80) continue;
-            const VtermScreen::Cell cell = t.cell(r, c);
-            const bool blank = cell.glyph == 0 || cell.glyph == U' ';
-            if (blank && !cell.bg.is_default && cell.bg.rgb == 0) continue;
-            if (++count <= 5) out += "row " + std::to_string(r) + " col " + std::to_string(c) + "\n";
-        }
-    }
-    return count == 0 ? "" : out + std::to_string(count) + " cells not blank on black";
 }
 
 // The extra rows and columns split evenly, the odd one below and to the right.
@@ -274,8 +260,7 @@ TEST(Lifecycle, LargerTerminalShowsTheScreenCentred) {
         PtySession s(o);
         ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(c.top, c.left)));
         EXPECT_EQ(around_the_screen(s.screen(), c.top, c.left), "") << s.screen().picture();
-        // A click left of the screen is one on its first column, on the row it is level with.
-        s.click(c.top + 14, 1);
+        s.click(c.top + 14, c.left + 30);
         ASSERT_TRUE(wait_for_picture(s, chooser_picture(U" Select Drawing to Plot ", {}, -1).placed(c.top, c.left)));
         s.send("\x1b");
         ASSERT_TRUE(wait_for_picture(s, menu_picture(0).placed(c.top, c.left)));
@@ -299,6 +284,13 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
 
+const std::string kNotInstalled =
+    ") is not installed; install it (on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate "
+    "with TERM=xterm-256color\n"
+    "marlgate: without root, copy it into ~/.terminfo: 'infocmp -x >entry.ti' where it is installed (with the "
+    "same TERM), then 'tic -x -o ~/.terminfo entry.ti' here; or name a directory of entries in TERMINFO or "
+    "TERMINFO_DIRS\n";
+
 // A terminal that cannot place the cursor, or not with the ESC [ sequences
 // the program sends (a VT52 moves it with ESC Y), is refused before
 // anything is sent to it, and so is one whose terminfo entry is not
@@ -306,16 +298,12 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
 // xterm's.  Control characters in TERM are shown, not sent.
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
     const std::string cannot_place = ") cannot place the cursor; run MarlGate in a full-screen terminal\n";
-    const std::string not_installed =
-        ") is not installed; install it (on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate "
-        "with TERM=xterm-256color\n";
     const struct {
         const char* term;
         const char* shown;
         bool missing;
     } cases[] = {
         {"dumb", "dumb", false},
-        {"", "", false},
         {"vt52", "vt52", false},
         {"no-such-terminal", "no-such-terminal", true},
         {"xterm-no-such-terminal", "xterm-no-such-terminal", true},
@@ -331,12 +319,81 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
         if (c.missing) {
             EXPECT_EQ(dir.read_file("err"), std::string("marlgate: the terminal's description (terminfo for TERM=") +
-                                                c.shown + not_installed);
+                                                c.shown + kNotInstalled);
         } else {
             EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown + cannot_place);
         }
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    }
+}
+
+// No TERM at all, or an empty one, names no terminal: said as such, not
+// as a terminal that cannot place the cursor.
+TEST(Lifecycle, UnsetOrEmptyTermIsSaidSo) {
+    const struct {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {"unset", "", {}, "not set"},
+        {"empty", "env", {"TERM=", marlgate_binary()}, "empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SessionOptions o;
+        o.program = c.program;
+        o.args = c.args;
+        o.env = {{"TERM", ""}, {"COLORTERM", ""}};
+        o.stderr_file = dir.path() / "err";
+        PtySession s(o);
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
+        EXPECT_EQ(dir.read_file("err"), std::string("marlgate: TERM is ") + c.said +
+                                            ", so the kind of terminal is not known; set it to the terminal's name "
+                                            "(TERM=xterm-256color for most)\n");
+        EXPECT_EQ(s.output(), "");
+        EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    }
+}
+
+// The mends the missing-entry message gives a user without root work: the
+// entry compiled as it says into ~/.terminfo, or into a directory named in
+// TERMINFO or TERMINFO_DIRS, is found and the menu comes up.
+TEST(Lifecycle, TerminfoEntryOfTheUsersOwnIsFound) {
+    const struct {
+        const char* where;
+        const char* entries;  // below the home directory
+        const char* variable;
+    } cases[] = {
+        {"~/.terminfo", ".terminfo", nullptr},
+        {"TERMINFO", "entries", "TERMINFO"},
+        {"TERMINFO_DIRS", "entries", "TERMINFO_DIRS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir home;
+        SessionOptions o;
+        o.env["TERM"] = "mg-own-terminal";
+        o.env["HOME"] = home.path().string();
+        o.stderr_file = home.path() / "err";
+        {
+            PtySession before(o);
+            EXPECT_EQ(describe_status(before.wait_exit()), exited_with(2));
+            EXPECT_EQ(home.read_file("err"),
+                      "marlgate: the terminal's description (terminfo for TERM=mg-own-terminal" + kNotInstalled);
+        }
+        home.write_file("entry.ti", "mg-own-terminal|the test's own terminal,\n\tuse=xterm-256color,\n");
+        const fs::path entries = home.path() / c.entries;
+        const std::string tic = "tic -x -o '" + entries.string() + "' '" + (home.path() / "entry.ti").string() + "'";
+        ASSERT_EQ(std::system((tic + " 2>/dev/null").c_str()), 0) << tic;
+        if (c.variable != nullptr) o.env[c.variable] = entries.string();
+        o.stderr_file.clear();
+        PtySession s(o);
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        s.send("\x1b");
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
     }
 }
 

@@ -4,10 +4,12 @@
 // the mouse buttons; and the wait for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/host/input_decoder.h"
 #include "platform/host/pending_input.h"
+#include "platform/host/screen_diff.h"
 #include "platform/host/terminal_probe.h"
 #include "platform/model/host.h"
 
@@ -25,11 +27,18 @@ struct MouseSnapshot {
 
 class InputPump {
 public:
+    // The most bytes kept from the terminal: more than the BIOS buffer's 15
+    // keys take, and more than any key's or mouse report's sequence.
+    static constexpr size_t kKept = 256;
+
     explicit InputPump(uint64_t esc_delay_ns);
 
-    // Where the screen stands on the terminal, and whether the terminal is
-    // too small for it (its input then waits).
-    void place(bool held, int origin_row, int origin_col);
+    // Where the screen stands on the terminal and how many of its rows it
+    // shows, and whether the terminal is too small for it: its input then
+    // waits, but for the notice's way out.
+    void place(bool held, int origin_row, int origin_col, int shown_rows);
+    // Esc came while the terminal was too small: the user leaves.
+    bool leave_asked() const { return leave_asked_; }
 
     // The terminal was asked what it can do at `now`; its answers are
     // taken from the input as they come, and never handed over.
@@ -60,8 +69,10 @@ private:
     void take_reply(const TerminalReply& reply, uint64_t now);
 
     bool held_ = false;
+    bool leave_asked_ = false;
     int origin_row_ = 0;
     int origin_col_ = 0;
+    int shown_rows_ = kScreenRows;
     uint64_t last_read_ns_ = 0;
     PendingInput pending_;
     TerminalProbe probe_;

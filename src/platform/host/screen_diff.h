@@ -22,6 +22,9 @@ enum class ColourDepth : uint8_t {
 struct RenderStyle {
     ColourDepth depth = ColourDepth::rgb;
     bool mono = false;  // the monochrome adapter's attribute rules, in the terminal's own colours
+    // The terminal erases in the current background (terminfo bce); one that
+    // does not (GNU screen as it ships) erases in its own default colours.
+    bool erases_in_colour = true;
 };
 
 // The rendition of a terminal cell.
@@ -39,11 +42,23 @@ struct Pen {
 struct WriterState {
     int row = -1;  // 0-based cursor position on the screen; -1 unknown
     int col = -1;
+    int term_rows = kScreenRows;  // the terminal's size
+    int term_cols = kScreenCols;
     int origin_row = 0;  // where the screen's top left cell stands on the terminal
     int origin_col = 0;
+    int shown_rows = kScreenRows;  // the screen's rows the terminal shows, from the first
     bool pen_known = false;
     Pen pen;
 };
+
+// The fewest rows that show the screen: all of it but its last row, only
+// background in the main menu and the chooser's bottom edge with its key
+// line.  Most terminals start at 24 rows.
+constexpr int kLeastRows = kScreenRows - 1;
+
+// Places the screen on a terminal of `rows` x `cols`: centred, the odd row
+// and column below and to the right; on a terminal of 24 rows, its first 24.
+void screen_place(WriterState& state, int rows, int cols);
 
 // How attribute byte `attr` looks on the terminal.
 Pen pen_for_attr(uint8_t attr, const RenderStyle& style);
@@ -56,9 +71,10 @@ uint32_t adapter_rgb(int colour);
 
 // Appends to `out` what turns the terminal showing `sent` into one showing
 // `next` (both 80 x 25 character/attribute pairs): only the cells that
-// differ, with the shortest cursor moves and rendition changes.  `sent` null
-// means the terminal's cells are unknown and all are written.  Never lets the
-// terminal wrap or scroll: the cursor is moved explicitly after column 80.
+// differ among the rows shown, with the shortest cursor moves and rendition
+// changes.  `sent` null means the terminal's cells are unknown and all are
+// written.  Never lets the terminal wrap or scroll: the cursor is moved
+// explicitly after column 80.
 void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& style, WriterState& state,
                  std::string& out);
 
@@ -66,5 +82,7 @@ void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& st
 void screen_move(WriterState& state, int row, int col, std::string& out);
 
 // Appends a reset of the rendition and an erase of the whole terminal screen
-// (also around the 80 x 25 screen) in the background of attribute 07h.
+// (also around the 80 x 25 screen) in the background of attribute 07h.  A
+// terminal that erases in its own colours has the cells around the screen,
+// where there are any, written as blanks in it.
 void screen_clear(WriterState& state, const RenderStyle& style, std::string& out);

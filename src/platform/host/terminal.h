@@ -38,9 +38,13 @@ bool term_whole_frames();
 // the terminal's modes give it, if any.  True when it did.
 bool term_signal_key(uint8_t ch);
 
-// Puts the terminal back exactly as it was found: the keyboard protocol's
-// flag popped, mouse reports and keypad off, cursor visible in the
-// terminal's own style, alternate screen left, the saved modes.  Safe to
+// Puts the terminal back as it was found: the keyboard protocol's flag
+// popped, mouse reports and keypad off, cursor visible in the terminal's
+// own style, the program's screen left blank and then the alternate
+// screen, the saved modes.  The modes come back once the terminal has
+// answered its device attributes asked behind all that (a second at most),
+// so that a Ctrl+C then throws none of it away; every answer to the
+// program's questions is read by then, nothing typed after them.  Safe to
 // call twice, and from a signal handler.
 void term_restore();
 
