@@ -1,5 +1,6 @@
 // The program's handlers of breaks and critical errors put on their
 // vectors and taken off again, and what they marked.
+#include "platform/bios.h"
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/real_mode.h"
 
@@ -19,6 +20,12 @@ constexpr uint8_t kCriticalInt = 0x24;
 // The critical-error reasons 0-0Ch are MS-DOS's errors 13h-1Fh.
 constexpr uint16_t kFirstCriticalError = 0x13;
 constexpr uint8_t kLastCriticalCode = 0x0C;
+
+// The BIOS's key buffer: the offsets of its head and tail in the data area.
+constexpr uint16_t kKeyHead = 0x1A;
+constexpr uint16_t kKeyTail = 0x1C;
+constexpr uint8_t kCtrlC = 0x03;
+constexpr uint16_t kCtrlBreak = 0x0000;  // the word the BIOS puts in for it
 
 struct Vector {
     uint16_t off, seg;
@@ -56,6 +63,16 @@ bool dos_break_taken() {
     const bool taken = dos_break_mark != 0;
     dos_break_mark = 0;
     return taken;
+}
+
+bool dos_break_key_taken() {
+    const uint16_t head = peekw(BIOS_SEG, kKeyHead);
+    if (head == peekw(BIOS_SEG, kKeyTail)) return false;
+    const uint16_t key = peekw(BIOS_SEG, head);
+    if (reg_lo(key) != kCtrlC && key != kCtrlBreak) return false;
+    Regs r = regs(0x0000);
+    int86(0x16, r, r);
+    return true;
 }
 
 uint16_t dos_critical_reason(uint16_t error) {

@@ -14,19 +14,29 @@ constexpr uint8_t kExitBreak = 130;
 // Function 5Ah, which makes the task script, came with MS-DOS 3.0.
 constexpr uint8_t kLeastDosMajor = 3;
 
+// A break ends the run as Esc does, with the user's state given back,
+// before any task script is made.
+[[noreturn]] void end_on_break() {
+    state_restore();
+    dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
+    dos_exit(kExitBreak);
+}
+
 }  // namespace
 
 // A pure virtual call can only come from a fault of the program's own.
 extern "C" void __cxa_pure_virtual() { dos_exit(3); }
 
-// Run after each input-status call, the one call made while the program
-// waits for the user: a break taken since ends the run as Esc does, with
-// the user's state given back, before any task script is made.
+// Around each input-status call, the one call made while the program waits
+// for the user, so that no key of a break reaches the menu or the chooser:
+// before it, the key itself in the BIOS's buffer (where DOSBox leaves it);
+// after it, the mark of the INT 23h that MS-DOS raised for it.
+void dos_before_input_status() {
+    if (dos_break_key_taken()) end_on_break();
+}
+
 void dos_after_input_status() {
-    if (!dos_break_taken()) return;
-    state_restore();
-    dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
-    dos_exit(kExitBreak);
+    if (dos_break_taken()) end_on_break();
 }
 
 int main() {
