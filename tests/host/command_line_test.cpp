@@ -42,8 +42,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
         const Answer a = run({arg});
         EXPECT_EQ(a.code, 0) << arg;
         EXPECT_EQ(a.out.rfind("Usage: marlgate [--help | --version]\n", 0), 0u) << arg;
-        for (const char* topic : {"acad.exe", "PATH", "$$$.scr", "Esc", "F10", "TERM", "COLORTERM", "ESCDELAY",
-                                  "Exit status", "See marlgate(1).\n"}) {
+        for (const char* topic : {"acad.exe", "PATH", "$$$.scr", "Esc", "F10", "TERM", "TERMINFO,", "TERMINFO_DIRS",
+                                  "COLORTERM", "ESCDELAY", "Exit status", "See marlgate(1).\n"}) {
             EXPECT_NE(a.out.find(topic), std::string::npos) << arg << ": " << topic;
         }
         EXPECT_EQ(a.err, "") << arg;
