@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
@@ -37,7 +38,13 @@ struct WayOut {
     const char* keys;   // typed to end it, or
     int sig;            // the signal sent
     std::string status;
+    bool keyboard_protocol = false;  // the terminal speaks it: Ctrl+C comes as a key, not as a signal
 };
+
+// A terminal that answers as kitty does.
+const std::vector<TerminalAnswer> kKeyboardProtocolAnswers = {
+    {"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[?62;c"}}};
+constexpr char kPushKeyboard[] = "\x1b[>1u";
 
 const WayOut kWays[] = {
     {"Esc at the menu", 25, false, "\x1b", 0, exited_with(0)},
@@ -47,6 +54,7 @@ const WayOut kWays[] = {
     {"SIGHUP at the menu", 25, false, nullptr, SIGHUP, killed_by(SIGHUP)},
     {"Esc at the notice", 20, false, "\x1b", 0, exited_with(0)},
     {"Ctrl+C at the notice", 20, false, "\x03", 0, killed_by(SIGINT)},
+    {"Ctrl+C at the notice, as the keyboard protocol sends it", 20, false, "\x1b[99;5u", 0, killed_by(SIGINT), true},
     {"SIGTERM at the notice", 20, false, nullptr, SIGTERM, killed_by(SIGTERM)},
     {"SIGTERM in the first moment", 25, true, nullptr, SIGTERM, killed_by(SIGTERM)},
 };
@@ -61,13 +69,21 @@ TEST(HandBack, NoAnswerIsLeftForTheShell) {
         SessionOptions o = scene.options();
         o.rows = w.rows;
         o.output_held = w.first_moment;
+        if (w.keyboard_protocol) {
+            o.own_answers = false;
+            o.answers = kKeyboardProtocolAnswers;
+        }
         PtySession s(o);
         if (w.first_moment) {
             // The program takes the terminal with the signals held; its
             // questions wait behind the held output.
             ASSERT_TRUE(s.wait_handling(SIGTERM));
         } else {
-            ASSERT_TRUE(s.wait_for(w.rows < 25 ? small_notice : menu_up)) << s.screen().picture();
+            // Where the terminal speaks the keyboard protocol, the program has taken it up.
+            ASSERT_TRUE(s.wait_for([&](const VtermScreen& t) {
+                return (w.rows < 25 ? small_notice(t) : menu_up(t)) &&
+                       (!w.keyboard_protocol || s.output().find(kPushKeyboard) != std::string::npos);
+            })) << s.screen().picture();
         }
         if (w.keys != nullptr) s.send(w.keys);
         if (w.sig != 0) s.signal(w.sig);

@@ -213,4 +213,48 @@ TEST(PendingInput, EscIsFoundBehindTheKeysBeforeIt) {
     }
 }
 
+// The keys that raise a signal are taken out from among those that wait
+// for the screen to come back, wherever they stand; the rest stay pending,
+// in order.  A key let go is no key, and a sequence still coming is waited
+// for.
+TEST(PendingInput, KeyIsTakenOutFromAmongTheOthers) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool taken;
+        std::string events;  // what stays pending
+    } cases[] = {
+        {"Ctrl+C in the keyboard protocol's form", "\x1b[99;5u", true, ""},
+        {"behind keys and a reply, before others", "a\x1bOB\x1b[?62c\x1b[99;5ub", true, "a{50}b"},
+        {"the first of two", "\x1b[99;5ua\x1b[99;5u", true, "a{2E}"},
+        {"its release", "a\x1b[99;5:3u", false, "a"},
+        {"Ctrl+C cut short", "a\x1b[99;", false, "a"},
+        {"Ctrl+X", "\x1b[120;5u", false, "{2D}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PendingInput pending(kEscDelayNs, 64);
+        const uint64_t now = 1'000'000'000;
+        pending.fill(now, [&](std::string& into, size_t) {
+            into += c.bytes;
+            return true;
+        });
+        pending.nothing_more();
+        KeyCode key{};
+        ASSERT_EQ(pending.take_out_key(
+                      now, [](KeyCode k) { return k.ch == 0x03; }, key),
+                  c.taken);
+        if (c.taken) {
+            EXPECT_EQ(key, (KeyCode{0x03, 0x2E}));
+        }
+        std::string events;
+        InputEvent ev{};
+        while (pending.next(now, ev)) {
+            if (ev.kind != InputEvent::Kind::reply) events += describe(ev);
+            pending.take();
+        }
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ public:
 
     // Where the screen stands on the terminal and how many of its rows it
     // shows, and whether the terminal is too small for it: its input then
-    // waits, but for the notice's way out.
+    // waits, but for the notice's way out and the keys that raise signals.
     void place(bool held, int origin_row, int origin_col, int shown_rows);
     // Esc came while the terminal was too small: the user leaves.
     bool leave_asked() const { return leave_asked_; }

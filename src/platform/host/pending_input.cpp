@@ -53,17 +53,23 @@ bool PendingInput::next(uint64_t now, InputEvent& event) {
 }
 
 // The rest of a sequence given up, at the front, holds only parameter,
-// intermediate and final bytes: none of them is an Esc.
-bool PendingInput::holds_esc(uint64_t now) {
+// intermediate and final bytes: none of them is a key that is looked for.
+bool PendingInput::find_key(uint64_t now, bool (*wanted)(KeyCode), size_t& at, size_t& size, KeyCode& key) {
     InputBytes in{reinterpret_cast<const uint8_t*>(bytes_.data()) + front_, bytes_.size() - front_};
     const bool timed_out = this->timed_out(now);
     InputEvent event{};
     for (;;) {
+        const size_t start = in.pos;
         const DecodeStatus status = decode_input(in, timed_out, event);
         awaiting_more_ = status == DecodeStatus::incomplete;
         switch (status) {
             case DecodeStatus::event:
-                if (event.kind == InputEvent::Kind::key && event.key.scan == SCAN_ESC) return true;
+                if (event.kind == InputEvent::Kind::key && wanted(event.key)) {
+                    at = start;
+                    size = in.pos - start;
+                    key = event.key;
+                    return true;
+                }
                 break;
             case DecodeStatus::swallowed:
                 break;
@@ -72,6 +78,20 @@ bool PendingInput::holds_esc(uint64_t now) {
                 return false;
         }
     }
+}
+
+bool PendingInput::holds_esc(uint64_t now) {
+    size_t at = 0, size = 0;
+    KeyCode key{};
+    return find_key(
+        now, [](KeyCode k) { return k.scan == SCAN_ESC; }, at, size, key);
+}
+
+bool PendingInput::take_out_key(uint64_t now, bool (*wanted)(KeyCode), KeyCode& key) {
+    size_t at = 0, size = 0;
+    if (!find_key(now, wanted, at, size, key)) return false;
+    bytes_.erase(front_ + at, size);
+    return true;
 }
 
 uint64_t PendingInput::wait_cap(uint64_t now, uint64_t cap) const {

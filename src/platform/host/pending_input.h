@@ -46,6 +46,11 @@ public:
     // it; all of them stay pending.  Bytes at the end that may begin a
     // sequence, a lone Esc among them, are waited for as next() waits.
     bool holds_esc(uint64_t now);
+    // The first key pending for which `wanted` is true, the next event or
+    // any behind it, is taken out into `key`, the rest staying pending in
+    // order; false when there is none.  Bytes at the end are waited for as
+    // holds_esc waits.
+    bool take_out_key(uint64_t now, bool (*wanted)(KeyCode), KeyCode& key);
 
     // Until `ns` a sequence cut short waits for its rest however long the
     // bytes pause: the terminal's answers are due, and none may be taken
@@ -57,6 +62,9 @@ public:
     uint64_t wait_cap(uint64_t now, uint64_t cap) const;
 
 private:
+    // Where among the bytes pending, from the front, the first key stands
+    // for which `wanted` is true.
+    bool find_key(uint64_t now, bool (*wanted)(KeyCode), size_t& at, size_t& size, KeyCode& key);
     void arrived(size_t before, uint64_t now);
     // No more bytes have come for the Esc delay: a lone Esc is the key.
     bool timed_out(uint64_t now) const;

@@ -199,6 +199,13 @@ void load_caps(int fd) {
     set_sequence(g_term.leave_rest, entry.leave_rest);
 }
 
+// The signal the key `ch` raises in the terminal's modes, or 0.
+int key_signal(uint8_t ch) {
+    if ((g_term.saved.c_lflag & ISIG) == 0 || ch == _POSIX_VDISABLE) return 0;
+    const cc_t* cc = g_term.saved.c_cc;
+    return ch == cc[VINTR] ? SIGINT : ch == cc[VQUIT] ? SIGQUIT : ch == cc[VSUSP] ? SIGTSTP : 0;
+}
+
 // Why the terminal cannot be used, `what` failing with `err`: with no
 // descriptor to spare there is a terminal, the process cannot take it.
 std::string open_failure(const char* what, int err) {
@@ -288,10 +295,10 @@ void term_use_keyboard_protocol() {
 void term_use_whole_frames() { g_term.whole_frames = 1; }
 bool term_whole_frames() { return g_term.whole_frames != 0; }
 
+bool term_key_raises_signal(uint8_t ch) { return key_signal(ch) != 0; }
+
 bool term_signal_key(uint8_t ch) {
-    if ((g_term.saved.c_lflag & ISIG) == 0 || ch == _POSIX_VDISABLE) return false;
-    const cc_t* cc = g_term.saved.c_cc;
-    const int sig = ch == cc[VINTR] ? SIGINT : ch == cc[VQUIT] ? SIGQUIT : ch == cc[VSUSP] ? SIGTSTP : 0;
+    const int sig = key_signal(ch);
     if (sig == 0) return false;
     // As the terminal would: to the foreground process group.
     kill(0, sig);

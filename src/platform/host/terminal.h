@@ -38,6 +38,8 @@ bool term_whole_frames();
 // the bytes the terminal turns into signals: the key `ch` raises the signal
 // the terminal's modes give it, if any.  True when it did.
 bool term_signal_key(uint8_t ch);
+// Whether the key `ch` has a signal to raise.
+bool term_key_raises_signal(uint8_t ch);
 
 // Puts the terminal back as it was found: the keyboard protocol's flag
 // popped, mouse reports and keypad off, cursor visible in the terminal's
