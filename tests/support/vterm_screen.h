@@ -140,7 +140,34 @@ public:
     }
 
 private:
-    void write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    // A terminal decodes UTF-8 across its reads, however the bytes of a
+    // character come apart between them; libvterm (0.1.4) does not across
+    // its writes: an arrow (E2 86 91) cut after its first byte shows as two
+    // replacement characters, the rest of the line a cell to the right.  So
+    // the start of a character cut off at the end waits here for its rest.
+    void write(std::string_view bytes) {
+        std::string joined;
+        if (!cut_character_.empty()) {
+            joined = cut_character_;
+            joined += bytes;
+            bytes = joined;
+        }
+        const size_t cut = cut_character_size(bytes);
+        vterm_input_write(vt_, bytes.data(), bytes.size() - cut);
+        cut_character_ = std::string(bytes.substr(bytes.size() - cut));
+    }
+    // How many bytes at the end of `bytes` begin a character that needs more.
+    static size_t cut_character_size(std::string_view bytes) {
+        size_t continuations = 0;
+        while (continuations < 3 && continuations < bytes.size() &&
+               (static_cast<unsigned char>(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80) {
+            ++continuations;
+        }
+        if (continuations == bytes.size()) return 0;
+        const unsigned char lead = static_cast<unsigned char>(bytes[bytes.size() - 1 - continuations]);
+        const size_t needs = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        return needs > continuations ? continuations + 1 : 0;
+    }
 
     // libvterm has what the model leaves out, so the control sequences
     // concerned are changed on the way: they are held back until whole,
@@ -257,6 +284,7 @@ private:
 
     VTerm* vt_;
     VTermScreen* screen_;
+    std::string cut_character_;  // the first bytes of a character whose rest is still to come
     VTermScreenCallbacks callbacks_;
     int rows_, cols_;
     TerminalModel model_;
