@@ -3,7 +3,7 @@
 # program-facing headers into the PC model or the hosts.
 cmake_policy(SET CMP0057 NEW)
 set(allowed cstdint cstddef cstring cstdarg)
-set(interface pc.h bios.h dos.h)
+set(interface pc.h pc_map.h bios.h dos.h)
 file(GLOB_RECURSE files "${ROOT}/launcher/*" "${ROOT}/screen/*" "${ROOT}/input/*" "${ROOT}/chooser/*")
 set(bad "")
 foreach(f IN LISTS files)

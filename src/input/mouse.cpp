@@ -5,6 +5,7 @@
 #include "input/mouse.h"
 
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 Regs regs_in;
 Regs regs_out;
@@ -13,7 +14,7 @@ namespace {
 
 void call_driver(uint16_t function) {
     regs_in.ax = function;
-    int86(0x33, regs_in, regs_out);
+    int86(MOUSE_INT, regs_in, regs_out);
 }
 
 int16_t out(uint16_t reg) { return int16(reg); }

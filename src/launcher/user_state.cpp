@@ -5,6 +5,7 @@
 #include "input/mouse.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
@@ -21,14 +22,14 @@ constexpr uint16_t CURSOR_HIDDEN = 0x2000;
 
 uint16_t current_drive() {
     regs_in.ax = 0x1900;
-    int86(0x21, regs_in, regs_out);
+    int86(DOS_INT, regs_in, regs_out);
     return reg_lo(regs_out.ax);
 }
 
 void select_drive(uint16_t drive) {
     regs_in.ax = 0x0E00;
     regs_in.dx = drive;
-    int86(0x21, regs_in, regs_out);
+    int86(DOS_INT, regs_in, regs_out);
 }
 
 // Brings back, in the generator's order, the saved cells it names; the

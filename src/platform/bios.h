@@ -1,15 +1,9 @@
-// Fixed facts of the PC's BIOS that the program, the PC model, the terminal
-// host's decoder and the tests all read: where the BIOS data area and the
-// colour screen stand, and the scan codes (the high byte of an INT 16h key)
-// of the keys they name, as a US keyboard gives them.
+// The keyboard BIOS's scan codes (the high byte of an INT 16h key) of the
+// keys that the program, the PC model, the terminal host's decoder and the
+// tests name, as a US keyboard gives them.
 #pragma once
 
 #include <cstdint>
-
-enum : uint16_t {
-    BIOS_SEG = 0x0040,        // the BIOS data area
-    COLOUR_SEGMENT = 0xB800,  // the colour adapter's text screen
-};
 
 enum : uint8_t {
     SCAN_ESC = 0x01,

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/model/bda.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/model/bda.h"
 #include "platform/model/video_bios.h"
+#include "platform/pc_map.h"
 #include "support/glyphs.h"
 
 namespace configs {
@@ -68,7 +68,7 @@ BiosKey read_key() {
 
 uint16_t PcTest::displayed_segment() {
     const uint16_t base = m().video().buffer_segment();
-    return static_cast<uint16_t>(base + (m().read16(bda::kSegment, bda::kPageStart) >> 4));
+    return static_cast<uint16_t>(base + (m().read16(BIOS_SEG, BDA_PAGE_START) >> 4));
 }
 
 uint32_t PcTest::cell_offset(int row, int col) {

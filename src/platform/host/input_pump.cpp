@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/host/host_clock.h"
-#include "platform/host/screen_diff.h"
+#include "platform/host/screen_size.h"
 #include "platform/host/terminal.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"

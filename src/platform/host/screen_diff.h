@@ -7,22 +7,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
-constexpr int kScreenBytes = kScreenRows * kScreenCols * 2;
-
-// What colours the terminal takes.
-enum class ColourDepth : uint8_t {
-    ansi8,       // the eight ANSI colours: bright foregrounds by bold
-    ansi16,      // the sixteen ANSI colours (90-97 for bright)
-    palette256,  // the xterm 256-colour palette, nearest entry
-    rgb,         // 24-bit colour, the adapter's exact colours
-};
-
-struct RenderStyle {
-    ColourDepth depth = ColourDepth::rgb;
-    bool mono = false;  // the monochrome adapter's attribute rules, in the terminal's own colours
-};
+#include "platform/host/render_style.h"
+#include "platform/host/screen_size.h"
 
 // The rendition of a terminal cell.
 struct Pen {

@@ -22,13 +22,14 @@
 #include "platform/model/host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
+#include "platform/pc_map.h"
 
 namespace {
 
 // The longest wait of a program that reads a clock between its polls.
 constexpr uint64_t kClockReaderNs = 100 * kMs;
 
-// BIOS ticks (1193180/65536 a second) since local midnight.
+// BIOS ticks since local midnight.
 uint32_t ticks_since_midnight() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -36,7 +37,7 @@ uint32_t ticks_since_midnight() {
     localtime_r(&ts.tv_sec, &local);
     const double seconds =
         local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
-    return static_cast<uint32_t>(seconds * 1193180.0 / 65536.0);
+    return static_cast<uint32_t>(seconds * PIT_CLOCK_HZ / PIT_CLOCKS_PER_TICK);
 }
 
 // The machine on the terminal: its sync points feed the input pump and the

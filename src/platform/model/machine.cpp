@@ -5,7 +5,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/model/bda.h"
 #include "platform/model/crt_status.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/heap.h"
@@ -15,6 +14,7 @@
 #include "platform/model/mouse_driver.h"
 #include "platform/model/timer.h"
 #include "platform/model/video_bios.h"
+#include "platform/pc_map.h"
 
 namespace {
 
@@ -91,16 +91,16 @@ void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
     sync_clock();
     Regs r = in;
     switch (intno) {
-        case 0x10:
+        case VIDEO_INT:
             dev_->video.int10(r);
             break;
-        case 0x16:
+        case KEYBOARD_INT:
             dev_->keyboard.int16(r);
             break;
-        case 0x21:
+        case DOS_INT:
             dos_->int21(r);
             break;
-        case 0x33:
+        case MOUSE_INT:
             // Without a driver the vector points at an IRET.
             if (config_.mouse_driver) dev_->mouse.int33(r);
             break;
@@ -113,14 +113,14 @@ void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
 // Ports nobody answers read as FFh, as an open bus does.
 uint8_t Machine::in(uint16_t port) {
     busy_since_flag_read_ = true;
-    if (port == 0x3DA) host_.sync(*this, SyncPoint::status_port);
+    if (port == CGA_STATUS_PORT) host_.sync(*this, SyncPoint::status_port);
     sync_clock();
     spend_port_read();
     switch (port) {
-        case 0x3DA:
+        case CGA_STATUS_PORT:
             // A monochrome adapter has its status at 3BAh.
             return monochrome() ? 0xFF : crt::status_at(last_ns_ - start_ns_);
-        case 0x61:
+        case SYSTEM_PORT:
             return dev_->timer.in_speaker_port();
         default:
             return 0xFF;
@@ -197,7 +197,7 @@ uint64_t Machine::now_ns() {
 }
 
 uint32_t Machine::ticks() const {
-    return read16(bda::kSegment, bda::kTicks) | (uint32_t{read16(bda::kSegment, bda::kTicks + 2)} << 16);
+    return read16(BIOS_SEG, BDA_TICKS) | (uint32_t{read16(BIOS_SEG, BDA_TICKS + 2)} << 16);
 }
 
 bool Machine::keyboard_status() {

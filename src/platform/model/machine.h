@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 class Host;
 class DosKernel;
@@ -100,7 +101,7 @@ public:
     Heap& heap();
     const Heap& heap() const;
     DosKernel& dos() { return *dos_; }
-    bool monochrome() const { return config_.video_mode == 7; }
+    bool monochrome() const { return config_.video_mode == MONO_MODE; }
     bool mouse_present() const { return config_.mouse_driver; }
 
     // For tests: every port write in order.

@@ -1,9 +1,9 @@
 #include "platform/model/mouse_driver.h"
 
-#include "platform/model/bda.h"
 #include "platform/model/host.h"
 #include "platform/model/machine.h"
 #include "platform/model/video_bios.h"
+#include "platform/pc_map.h"
 
 MouseDriver::MouseDriver(Machine& m) : m_(m) { reset(); }
 
@@ -178,13 +178,13 @@ void MouseDriver::move_to(int x, int y) {
 // The software text pointer: the cell under it is kept and shown as
 // (cell AND screen mask) XOR pointer mask, on the active page.
 void MouseDriver::draw_pointer() {
-    const uint8_t columns = static_cast<uint8_t>(m_.read16(bda::kSegment, bda::kColumns));
+    const uint8_t columns = static_cast<uint8_t>(m_.read16(BIOS_SEG, BDA_COLUMNS));
     const int cell_width = columns == 40 ? 16 : 8;
     const int col = x_ < 0 ? 0 : x_ / cell_width;
     const int row = y_ < 0 ? 0 : y_ / 8;
-    if (col >= columns || row >= 25) return;
+    if (col >= columns || row >= TEXT_ROWS) return;
     const uint16_t segment = m_.video().buffer_segment();
-    under_linear_ = (uint32_t{segment} << 4) + m_.read16(bda::kSegment, bda::kPageStart) +
+    under_linear_ = (uint32_t{segment} << 4) + m_.read16(BIOS_SEG, BDA_PAGE_START) +
                     static_cast<uint32_t>((row * columns + col) * 2);
     uint8_t* cell = m_.at(under_linear_);
     under_cell_ = static_cast<uint16_t>(cell[0] | (cell[1] << 8));

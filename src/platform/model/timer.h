@@ -1,17 +1,16 @@
 // The system timer as the program meets it: the BIOS tick count that the
-// timer interrupt advances (channel 0, 1193180/65536 Hz), and channel 2 with
-// the speaker gate (ports 42h, 43h, 61h).
+// timer interrupt advances (channel 0), and channel 2 with the speaker gate
+// (its ports and the system port).
 #pragma once
 
 #include <cstdint>
+
+#include "platform/pc_map.h"
 
 class Machine;
 
 class Timer {
 public:
-    static constexpr uint32_t kPitHz = 1193180;
-    static constexpr uint32_t kTicksPerDay = 0x1800B0;
-
     // The tick count starts at `start_ticks` (ticks since midnight).
     Timer(Machine& m, uint32_t start_ticks);
 
@@ -29,7 +28,7 @@ public:
 
     uint16_t channel2_reload() const { return reload_; }
     uint8_t channel2_mode() const { return mode_; }
-    bool speaker_sounding() const { return (port61_ & 0x03) == 0x03; }
+    bool speaker_sounding() const { return (port61_ & SPEAKER_BITS) == SPEAKER_BITS; }
 
 private:
     void tick();

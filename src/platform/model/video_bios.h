@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/model/memory_map.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 class Machine;
 
@@ -22,7 +22,7 @@ public:
     uint8_t columns() const;
     uint8_t active_page() const;
     uint8_t page_count() const;
-    uint16_t buffer_segment() const { return mode_ == 7 ? memory_map::kMonoBufferSeg : memory_map::kColourBufferSeg; }
+    uint16_t buffer_segment() const { return mode_ == MONO_MODE ? MONO_SEGMENT : COLOUR_SEGMENT; }
     // The active page's cells, as the display shows them.
     const uint8_t* displayed_page() const;
     uint8_t cursor_row(uint8_t page) const;

@@ -2,6 +2,7 @@
 // vectors and taken off again, and what they marked.
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/real_mode.h"
+#include "platform/pc_map.h"
 
 extern "C" {
 void dos_break_entry();
@@ -33,7 +34,7 @@ Vector get_vector(uint8_t intno) {
 void set_vector(uint8_t intno, Vector v) {
     Regs r = regs(reg_make(0x25, intno), 0, 0, v.off);
     r.ds = v.seg;
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
 }
 
 Vector own(void (*entry)()) { return {near(reinterpret_cast<const void*>(entry)), own_segment()}; }
