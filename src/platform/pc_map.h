@@ -42,6 +42,8 @@ constexpr uint16_t BDA_ROWS = 0x84;          // byte: rows - 1 (EGA and later)
 constexpr uint8_t MONO_MODE = 7;
 constexpr uint8_t TEXT_ROWS = 25;
 constexpr uint8_t TEXT_COLUMNS = 80;
+// The segment of a text mode's buffer.
+constexpr uint16_t text_segment(uint8_t mode) { return mode == MONO_MODE ? MONO_SEGMENT : COLOUR_SEGMENT; }
 
 // I/O ports.
 constexpr uint16_t PIT_CHANNEL2_PORT = 0x42;

@@ -193,7 +193,7 @@ TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
     host.on_sync = [&](Machine& machine, SyncPoint) {
         if (watching) look(machine);
     };
-    uint8_t* page = m().at(0xB800, 0);
+    uint8_t* page = m().bus().at(0xB800, 0);
     std::vector<uint8_t> user(4000);
     for (int i = 0; i < 2000; ++i) {
         user[2 * i] = static_cast<uint8_t>('A' + i % 26);

@@ -7,12 +7,17 @@
 
 #include "platform/pc.h"
 
-class Machine;
-struct BiosKey;
+class Bus;
+
+// A key as the BIOS keeps it: the character and the scan code.
+struct BiosKey {
+    uint8_t ch;
+    uint8_t scan;
+};
 
 class KeyboardBios {
 public:
-    explicit KeyboardBios(Machine& m);
+    explicit KeyboardBios(Bus& bus);
 
     // The keyboard interrupt's side: false when the buffer is full.
     bool push(BiosKey key);
@@ -25,5 +30,5 @@ public:
 private:
     BiosKey pop();
 
-    Machine& m_;
+    Bus& bus_;
 };

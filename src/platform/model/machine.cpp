@@ -1,8 +1,6 @@
 #include "platform/model/machine.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 
 #include "platform/model/crt_status.h"
@@ -24,19 +22,15 @@ std::vector<Machine*>& live_machines() {
     return machines;
 }
 
-// Room past the end of the address space, so that a pointer near its top
-// still reaches 64 KiB on.
-constexpr uint32_t kOverhang = 0x10000;
-
 }  // namespace
 
 struct Machine::Devices {
-    Devices(Machine& m, const MachineConfig& config)
-        : video(m, config.video_mode, config.ega_bios),
-          keyboard(m),
-          mouse(m),
-          timer(m, m.host().start_ticks()),
-          heap(m.at(memory_map::kHeapBase), config.heap_bytes) {}
+    Devices(Bus& bus, const MachineConfig& config)
+        : video(bus, config.video_mode, config.ega_bios),
+          keyboard(bus),
+          mouse(bus, config.mouse_driver),
+          timer(bus, bus.host().start_ticks()),
+          heap(bus.at(memory_map::kHeapBase), config.heap_bytes) {}
 
     VideoBios video;
     KeyboardBios keyboard;
@@ -45,21 +39,21 @@ struct Machine::Devices {
     Heap heap;
 };
 
-// calloc rather than a zero-filled vector: a block this size comes as fresh
-// pages from the system, already zero, and only the pages the program
-// touches (the BIOS data area, the text buffers, the heap blocks in use)
-// ever become resident.
-void Machine::FreeMemory::operator()(uint8_t* p) const { std::free(p); }
+namespace {
 
-Machine::Machine(Host& host, const MachineConfig& config) : host_(host), config_(config) {
+const MachineConfig& checked(const MachineConfig& config) {
     if (config.heap_bytes > memory_map::kHeapLimit - memory_map::kHeapBase)
         throw std::invalid_argument("Machine: heap beyond 640 KiB");
-    memory_.reset(static_cast<uint8_t*>(std::calloc(kMemorySize + kOverhang, 1)));
-    if (!memory_) throw std::bad_alloc();
+    return config;
+}
+
+}  // namespace
+
+Machine::Machine(Host& host, const MachineConfig& config) : host_(host), config_(checked(config)), bus_(host, *this) {
     start_ns_ = last_ns_ = host_.clock_ns();
-    dev_ = std::make_unique<Devices>(*this, config_);
+    dev_ = std::make_unique<Devices>(bus_, config_);
     live_machines().push_back(this);
-    dos_ = std::make_unique<DosKernel>(*this);
+    dos_ = std::make_unique<DosKernel>(bus_, dev_->keyboard, config_.drive_letters);
 }
 
 Machine::~Machine() {
@@ -71,19 +65,6 @@ Machine& Machine::current() {
     auto& machines = live_machines();
     if (machines.empty()) throw std::logic_error("Machine::current: no machine is running");
     return *machines.back();
-}
-
-uint8_t* Machine::at(uint32_t linear) { return memory_.get() + (linear % kMemorySize); }
-
-const uint8_t* Machine::at(uint32_t linear) const { return memory_.get() + (linear % kMemorySize); }
-
-uint16_t Machine::read16(uint16_t seg, uint16_t off) const {
-    return static_cast<uint16_t>(read8(seg, off) | (read8(seg, static_cast<uint16_t>(off + 1)) << 8));
-}
-
-void Machine::write16(uint16_t seg, uint16_t off, uint16_t value) {
-    write8(seg, off, reg_lo(value));
-    write8(seg, static_cast<uint16_t>(off + 1), reg_hi(value));
 }
 
 void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
@@ -158,7 +139,7 @@ bool Machine::read_interrupt_flag() {
 // spinning.  Any port or interrupt call in between (a retrace wait, a key
 // or mouse poll) is other work, and nothing is slept.
 void Machine::rest_if_waiting_for_a_tick() {
-    const uint32_t now = ticks();
+    const uint32_t now = bus_.ticks();
     if (busy_since_flag_read_ || now != flag_read_ticks_) {
         busy_since_flag_read_ = false;
         flag_read_ticks_ = now;
@@ -194,19 +175,6 @@ void Machine::spend_port_read() {
 uint64_t Machine::now_ns() {
     sync_clock();
     return last_ns_ - start_ns_;
-}
-
-uint32_t Machine::ticks() const {
-    return read16(BIOS_SEG, BDA_TICKS) | (uint32_t{read16(BIOS_SEG, BDA_TICKS + 2)} << 16);
-}
-
-bool Machine::keyboard_status() {
-    host_.sync(*this, SyncPoint::keyboard_status);
-    if (!dev_->keyboard.waiting()) {
-        host_.idle(*this, SyncPoint::keyboard_status);
-        host_.sync(*this, SyncPoint::keyboard_status);
-    }
-    return dev_->keyboard.waiting();
 }
 
 VideoBios& Machine::video() { return dev_->video; }

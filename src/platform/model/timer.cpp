@@ -1,7 +1,6 @@
 #include "platform/model/timer.h"
 
-#include "platform/model/host.h"
-#include "platform/model/machine.h"
+#include "platform/model/bus.h"
 #include "platform/pc_map.h"
 
 namespace {
@@ -12,11 +11,9 @@ constexpr uint64_t kTickUnits = uint64_t{PIT_CLOCKS_PER_TICK} * 1000000000ull;
 
 }  // namespace
 
-Timer::Timer(Machine& m, uint32_t start_ticks) : m_(m) {
-    const uint32_t ticks = start_ticks % TICKS_PER_DAY;
-    m_.write16(BIOS_SEG, BDA_TICKS, static_cast<uint16_t>(ticks & 0xFFFF));
-    m_.write16(BIOS_SEG, BDA_TICKS + 2, static_cast<uint16_t>(ticks >> 16));
-    m_.write8(BIOS_SEG, BDA_MIDNIGHT, 0);
+Timer::Timer(Bus& bus, uint32_t start_ticks) : bus_(bus) {
+    bus_.set_ticks(start_ticks % TICKS_PER_DAY);
+    bus_.write8(BIOS_SEG, BDA_MIDNIGHT, 0);
 }
 
 void Timer::run(uint64_t ns, bool interrupts_on) {
@@ -48,13 +45,12 @@ void Timer::unmask() {
 
 // The BIOS timer interrupt: one more tick, back to 0 at midnight.
 void Timer::tick() {
-    uint32_t ticks = m_.read16(BIOS_SEG, BDA_TICKS) | (uint32_t{m_.read16(BIOS_SEG, BDA_TICKS + 2)} << 16);
+    uint32_t ticks = bus_.ticks();
     if (++ticks >= TICKS_PER_DAY) {
         ticks = 0;
-        m_.write8(BIOS_SEG, BDA_MIDNIGHT, 1);
+        bus_.write8(BIOS_SEG, BDA_MIDNIGHT, 1);
     }
-    m_.write16(BIOS_SEG, BDA_TICKS, static_cast<uint16_t>(ticks & 0xFFFF));
-    m_.write16(BIOS_SEG, BDA_TICKS + 2, static_cast<uint16_t>(ticks >> 16));
+    bus_.set_ticks(ticks);
 }
 
 void Timer::out(uint16_t port, uint8_t value) {
@@ -68,7 +64,7 @@ void Timer::out(uint16_t port, uint8_t value) {
         case SYSTEM_PORT: {
             const bool was_on = speaker_sounding();
             port61_ = value;
-            if (!was_on && speaker_sounding()) m_.host().speaker_on(m_);
+            if (!was_on && speaker_sounding()) bus_.speaker_on();
             break;
         }
         default:

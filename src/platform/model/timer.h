@@ -7,12 +7,12 @@
 
 #include "platform/pc_map.h"
 
-class Machine;
+class Bus;
 
 class Timer {
 public:
     // The tick count starts at `start_ticks` (ticks since midnight).
-    Timer(Machine& m, uint32_t start_ticks);
+    Timer(Bus& bus, uint32_t start_ticks);
 
     // `ns` nanoseconds passed.  With interrupts on the timer interrupt runs
     // as often as it would have; with them off the first tick that falls
@@ -35,7 +35,7 @@ private:
     void write_control(uint8_t value);
     void write_channel2(uint8_t value);
 
-    Machine& m_;
+    Bus& bus_;
     // Time in units of 1/(PIT clock) ns not yet a whole tick.
     uint64_t pending_ = 0;
     bool held_ = false;  // a timer interrupt requested while interrupts were off
