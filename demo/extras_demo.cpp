@@ -16,9 +16,9 @@
 #include "screen/field_edit.h"
 #include "screen/fill.h"
 #include "screen/print.h"
-#include "screen/rect.h"
 #include "screen/scroll.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 

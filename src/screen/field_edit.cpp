@@ -11,7 +11,7 @@
 #include "platform/pc_map.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
-#include "screen/rect.h"
+#include "screen/write.h"
 
 namespace {
 

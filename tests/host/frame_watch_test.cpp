@@ -14,8 +14,8 @@
 #include "platform/model/video_bios.h"
 #include "screen/fill.h"
 #include "screen/hooked_machine.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 #include "support/explode_frames.h"
 #include "support/pc_test.h"
 

@@ -3,8 +3,8 @@
 
 #include "hooked_machine.h"
 #include "platform/model/heap.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 

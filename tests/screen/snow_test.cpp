@@ -11,6 +11,7 @@
 #include "screen/adapter.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
+#include "screen/write.h"
 #include "support/pc_test.h"
 
 namespace {

@@ -73,13 +73,12 @@ void Timer::out(uint16_t port, uint8_t value) {
 }
 
 // Bits 7-6 the channel (2 is ours), 5-4 the access (0 latches the count),
-// 3-1 the mode.
+// 3-1 the mode, which makes no difference to what the model keeps.
 void Timer::write_control(uint8_t value) {
     if ((value >> 6) != 2) return;
     const uint8_t access = (value >> 4) & 3;
     if (access == 0) return;
     access_ = access;
-    mode_ = (value >> 1) & 7;
     high_next_ = false;
 }
 

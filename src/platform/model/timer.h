@@ -27,7 +27,6 @@ public:
     uint8_t in_speaker_port() const { return port61_; }
 
     uint16_t channel2_reload() const { return reload_; }
-    uint8_t channel2_mode() const { return mode_; }
     bool speaker_sounding() const { return (port61_ & SPEAKER_BITS) == SPEAKER_BITS; }
 
 private:
@@ -41,7 +40,6 @@ private:
     bool held_ = false;  // a timer interrupt requested while interrupts were off
     uint8_t port61_ = 0;
     uint16_t reload_ = 0;
-    uint8_t mode_ = 0;
     uint8_t access_ = 3;      // 1 low byte only, 2 high byte only, 3 low then high
     bool high_next_ = false;  // lo/hi access: the next byte written is the high one
 };

@@ -31,7 +31,7 @@ LD := $(CXX) $(DOS_CXXFLAGS) -nostdlib -nostartfiles -static -no-pie
 DOS_LDFLAGS := -Wl,-m,elf_i386,--gc-sections,--build-id=none -L $(DOS)
 
 UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
-RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
+RUNTIME := $(DOS)/pc.cpp $(DOS)/pc_heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
 TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
 PROGRAM := $(UPPER) src/platform/common/format.cpp src/platform/common/command_tail.cpp src/platform/common/dos_streams.cpp src/platform/common/current_dir.cpp $(DOS)/dos_runtime.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/main.cpp $(RUNTIME)
 
