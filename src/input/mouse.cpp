@@ -10,6 +10,11 @@
 Regs regs_in;
 Regs regs_out;
 
+void regs_start_afresh() {
+    regs_in = Regs{};
+    regs_out = Regs{};
+}
+
 namespace {
 
 void call_driver(uint16_t function) {

@@ -11,10 +11,9 @@
 #include "screen/rect.h"
 #include "screen/window_stack.h"
 
-UserState user_state;
-uint32_t dissolve_state = 1;
-
 namespace {
+
+constexpr uint32_t DISSOLVE_START = 1;
 
 constexpr int16_t SCREEN_CELLS = 25 * 80;
 constexpr uint16_t DISSOLVE_STEPS = 2500;
@@ -44,6 +43,14 @@ void dissolve() {
 }
 
 }  // namespace
+
+UserState user_state;
+uint32_t dissolve_state = DISSOLVE_START;
+
+void state_start_afresh() {
+    user_state = UserState{};
+    dissolve_state = DISSOLVE_START;
+}
 
 int16_t dissolve_next() {
     dissolve_state = dissolve_state * 214013u + 2531011u;

@@ -25,15 +25,10 @@ class LauncherTest : public PcTest {
 protected:
     void SetUp() override {
         PcTest::SetUp();
-        running = 0;
-        task_choice = 0;
-        task_pattern = nullptr;
-        script_file = nullptr;
-        for (const char*& a : launch_args) a = nullptr;
-        user_state = UserState{};
-        dissolve_state = 1;
-        regs_in = Regs{};
-        regs_out = Regs{};
+        flow_start_afresh();
+        script_start_afresh();
+        state_start_afresh();
+        regs_start_afresh();
         // PATH names only an empty directory of the test's, so that no CAD
         // program of the machine running the tests is ever found.
         if (const char* path = std::getenv("PATH")) saved_path_ = path;
