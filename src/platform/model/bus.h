@@ -4,7 +4,6 @@
 // A device holds the bus, never the machine.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
