@@ -1,11 +1,5 @@
-# `make` builds the program; `make run` builds it and runs it in a fresh copy
-# of the sample drawings (or in DIR=path); `make install` installs it (PREFIX,
-# DESTDIR); `make test` builds and runs every test; `make test-sanitize`
-# builds and runs them again with AddressSanitizer and
-# UndefinedBehaviorSanitizer.  `make dos` builds MarlGate for MS-DOS
-# (build-dos/MARLGATE.COM and MARLGATE.EXE); `make dos-run` starts it in
-# DOSBox on a fresh copy of the sample drawings (or DIR=path) as drive C:.
-# `make deb` makes the Debian package in build-deb/.
+# `make help` lists the targets and the settings; `make` alone builds the
+# program.
 BUILD ?= build
 DEB_BUILD ?= build-deb
 DOS_BUILD ?= build-dos
@@ -19,9 +13,26 @@ DIR ?=
 # cmake --build runs make below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run install deb test test-sanitize deps test-deps dos dos-run clean
+.PHONY: all build run install deb test test-sanitize deps test-deps dos dos-run clean help
 
 all: build
+
+help:
+	@echo 'make [TARGET] [SETTING=value ...]; the targets:'
+	@echo '  all, build     the program and its compressed documents in $(BUILD)/ (the default)'
+	@echo '  run            build, then run it in a fresh copy of the sample drawings, or in DIR=path'
+	@echo '  install        install the program stripped, its manual page and documents (PREFIX, DESTDIR)'
+	@echo '  deb            the Debian package, from a build of the program alone in $(DEB_BUILD)/'
+	@echo '  test           build everything and run every test in $(BUILD)/'
+	@echo '  test-sanitize  the tests again under AddressSanitizer and UBSan, in $(SANITIZE_BUILD)/'
+	@echo '  deps           check (as root: install) the packages the program needs'
+	@echo '  test-deps      the same for the packages the tests need too'
+	@echo '  dos            MARLGATE.COM and MARLGATE.EXE for MS-DOS, in $(DOS_BUILD)/'
+	@echo '  dos-run        MarlGate in DOSBox on a fresh copy of the sample drawings, or in DIR=path'
+	@echo '  clean          remove every build directory'
+	@echo '  help           this list'
+	@echo 'Settings: BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS=... PREFIX=$(PREFIX) DESTDIR=... DIR=...'
+	@echo 'One test: cd $(BUILD) && ctest -R Name --output-on-failure (see docs/hacking.md).'
 
 deps:
 	@scripts/deps.sh
@@ -72,15 +83,20 @@ dos:
 
 # MarlGate from drive D: (the DOS build), run in C:: a fresh copy of the
 # sample drawings with the tests' stand-in ACAD.EXE for the shell script
-# (which DOS cannot run), or DIR=path.
+# (which DOS cannot run), or DIR=path, whose acad.exe must be a DOS program.
+# DOSBox stays at its prompt when MarlGate ends: the last line says how to
+# leave it.
+DOS_RUN_DIR = $(abspath $(or $(DIR),$(DOS_BUILD)/run/drawings))
 dos-run: dos
 	@$(MAKE) -j $(JOBS) -f src/platform/msdos/msdos.mk OUT=$(DOS_BUILD) tools
 ifeq ($(DIR),)
 	@rm -rf $(DOS_BUILD)/run && mkdir -p $(DOS_BUILD)/run && cp -R examples/drawings $(DOS_BUILD)/run/
 	@rm $(DOS_BUILD)/run/drawings/acad.exe && cp $(DOS_BUILD)/ACAD.EXE $(DOS_BUILD)/run/drawings/
 endif
-	@dosbox -c 'mount c "$(abspath $(or $(DIR),$(DOS_BUILD)/run/drawings))"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
-	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate'
+	@scripts/check_dos_acad.sh "$(DOS_RUN_DIR)"
+	@dosbox -c 'mount c "$(DOS_RUN_DIR)"' -c 'mount d "$(abspath $(DOS_BUILD))"' \
+	  -c 'c:' -c 'path c:\;d:\;z:\' -c 'd:\marlgate' \
+	  -c '@echo MarlGate has ended: type EXIT (or press Ctrl+F9) to leave DOSBox.'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DOS_BUILD) $(DEB_BUILD)

@@ -36,7 +36,19 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          ::testing::Values(Case{"help", {"--help"}, 0, "Usage: marlgate [--help | --version]"},
                                            Case{"h", {"-h"}, 0, "Usage: marlgate [--help | --version]"},
                                            Case{"version", {"--version"}, 0, "marlgate " MARLGATE_VERSION},
-                                           Case{"unknown", {"HOUSE.DWG"}, 2, "marlgate: unknown argument 'HOUSE.DWG'"}),
+                                           Case{"unknown", {"HOUSE.DWG"}, 2, "marlgate: unknown argument 'HOUSE.DWG'"},
+                                           Case{"operand", {"--", "--help"}, 2, "marlgate: unknown argument '--help'"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// "--" alone ends the options and leaves none: the program runs.
+TEST(CommandLine, DoubleDashAloneRunsTheProgram) {
+    SessionOptions options;
+    options.args = {"--"};
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1b");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
+}
 
 }  // namespace

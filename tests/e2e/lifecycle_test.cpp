@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace {
 
 using namespace e2e;
+namespace fs = std::filesystem;
 
 TEST(Lifecycle, StartsOnTheMenuAndGivesTheTerminalBack) {
     PtySession s(SessionOptions{});
@@ -299,6 +302,13 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
 
+const std::string kNotInstalled =
+    ") is not installed; install it (on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate "
+    "with TERM=xterm-256color\n"
+    "marlgate: without root, copy it into ~/.terminfo: 'infocmp -x >entry.ti' where it is installed (with the "
+    "same TERM), then 'tic -x -o ~/.terminfo entry.ti' here; or name a directory of entries in TERMINFO or "
+    "TERMINFO_DIRS\n";
+
 // A terminal that cannot place the cursor, or not with the ESC [ sequences
 // the program sends (a VT52 moves it with ESC Y), is refused before
 // anything is sent to it, and so is one whose terminfo entry is not
@@ -306,16 +316,12 @@ TEST(Lifecycle, ResizedLargerTerminalCentresTheScreenAnew) {
 // xterm's.  Control characters in TERM are shown, not sent.
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
     const std::string cannot_place = ") cannot place the cursor; run MarlGate in a full-screen terminal\n";
-    const std::string not_installed =
-        ") is not installed; install it (on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate "
-        "with TERM=xterm-256color\n";
     const struct {
         const char* term;
         const char* shown;
         bool missing;
     } cases[] = {
         {"dumb", "dumb", false},
-        {"", "", false},
         {"vt52", "vt52", false},
         {"no-such-terminal", "no-such-terminal", true},
         {"xterm-no-such-terminal", "xterm-no-such-terminal", true},
@@ -331,12 +337,81 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
         if (c.missing) {
             EXPECT_EQ(dir.read_file("err"), std::string("marlgate: the terminal's description (terminfo for TERM=") +
-                                                c.shown + not_installed);
+                                                c.shown + kNotInstalled);
         } else {
             EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown + cannot_place);
         }
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    }
+}
+
+// No TERM at all, or an empty one, names no terminal: said as such, not
+// as a terminal that cannot place the cursor.
+TEST(Lifecycle, UnsetOrEmptyTermIsSaidSo) {
+    const struct {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {"unset", "", {}, "not set"},
+        {"empty", "env", {"TERM=", marlgate_binary()}, "empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SessionOptions o;
+        o.program = c.program;
+        o.args = c.args;
+        o.env = {{"TERM", ""}, {"COLORTERM", ""}};
+        o.stderr_file = dir.path() / "err";
+        PtySession s(o);
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
+        EXPECT_EQ(dir.read_file("err"), std::string("marlgate: TERM is ") + c.said +
+                                            ", so the kind of terminal is not known; set it to the terminal's name "
+                                            "(TERM=xterm-256color for most)\n");
+        EXPECT_EQ(s.output(), "");
+        EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    }
+}
+
+// The mends the missing-entry message gives a user without root work: the
+// entry compiled as it says into ~/.terminfo, or into a directory named in
+// TERMINFO or TERMINFO_DIRS, is found and the menu comes up.
+TEST(Lifecycle, TerminfoEntryOfTheUsersOwnIsFound) {
+    const struct {
+        const char* where;
+        const char* entries;  // below the home directory
+        const char* variable;
+    } cases[] = {
+        {"~/.terminfo", ".terminfo", nullptr},
+        {"TERMINFO", "entries", "TERMINFO"},
+        {"TERMINFO_DIRS", "entries", "TERMINFO_DIRS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir home;
+        SessionOptions o;
+        o.env["TERM"] = "mg-own-terminal";
+        o.env["HOME"] = home.path().string();
+        o.stderr_file = home.path() / "err";
+        {
+            PtySession before(o);
+            EXPECT_EQ(describe_status(before.wait_exit()), exited_with(2));
+            EXPECT_EQ(home.read_file("err"),
+                      "marlgate: the terminal's description (terminfo for TERM=mg-own-terminal" + kNotInstalled);
+        }
+        home.write_file("entry.ti", "mg-own-terminal|the test's own terminal,\n\tuse=xterm-256color,\n");
+        const fs::path entries = home.path() / c.entries;
+        const std::string tic = "tic -x -o '" + entries.string() + "' '" + (home.path() / "entry.ti").string() + "'";
+        ASSERT_EQ(std::system((tic + " 2>/dev/null").c_str()), 0) << tic;
+        if (c.variable != nullptr) o.env[c.variable] = entries.string();
+        o.stderr_file.clear();
+        PtySession s(o);
+        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        s.send("\x1b");
+        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
     }
 }
 

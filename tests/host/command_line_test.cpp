@@ -63,7 +63,6 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithExitCodeTwo) {
         {{"drawings"}, "drawings"},
         {{"-v"}, "-v"},
         {{"--helpme"}, "--helpme"},
-        {{"--"}, "--"},
         {{""}, ""},
         {{"-x", "--help"}, "-x"},
         {{"--HELP"}, "--HELP"},
@@ -79,6 +78,34 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithExitCodeTwo) {
         EXPECT_EQ(a.code, 2) << c.named;
         EXPECT_EQ(a.out, "") << c.named;
         EXPECT_EQ(a.err, std::string("marlgate: unknown argument '") + c.named + "'\nTry 'marlgate --help'.\n");
+    }
+}
+
+// The first "--" ends the options: alone it runs the program, and what
+// follows it is an operand, refused as any is, even a known option's name.
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    const struct {
+        std::vector<const char*> args;
+        std::optional<int> code;
+        std::string out;
+        const char* refused;  // the argument named in the refusal
+    } cases[] = {
+        {{"--"}, std::nullopt, "", nullptr},
+        {{"--version", "--"}, 0, "marlgate " MARLGATE_VERSION "\n", nullptr},
+        {{"--", "--version"}, 2, "", "--version"},
+        {{"--", "-h"}, 2, "", "-h"},
+        {{"--", "--"}, 2, "", "--"},
+        {{"--", "HOUSE.DWG"}, 2, "", "HOUSE.DWG"},
+        {{"--help", "--", "x"}, 2, "", "x"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = run(c.args);
+        SCOPED_TRACE(c.args.size() > 1 ? std::string(c.args[0]) + " " + c.args[1] : std::string(c.args[0]));
+        EXPECT_EQ(a.code, c.code);
+        EXPECT_EQ(a.out, c.out);
+        EXPECT_EQ(a.err, c.refused == nullptr
+                             ? std::string()
+                             : std::string("marlgate: unknown argument '") + c.refused + "'\nTry 'marlgate --help'.\n");
     }
 }
 

@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
+    "      --         end the options; MarlGate takes no other argument\n"
     "See marlgate(1).\n";
 
 // An answer that cannot be written is a failure, not a silent success
@@ -45,13 +46,20 @@ int answer(std::FILE* out, std::FILE* err, const char* text) {
 std::optional<int> answer_command_line(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
     // Every argument is looked at before any is answered, so that one the
     // program does not know is refused wherever it stands; of the known
-    // ones the first is answered.
+    // ones the first is answered.  The first "--" ends the options, as
+    // for every Unix program: what follows it is an operand, which the
+    // program takes none of.
     const char* text = nullptr;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
         const char* answers = nullptr;
-        if (arg == "--help" || arg == "-h") answers = kUsage;
-        if (arg == "--version") answers = "marlgate " MARLGATE_VERSION "\n";
+        if (options && (arg == "--help" || arg == "-h")) answers = kUsage;
+        if (options && arg == "--version") answers = "marlgate " MARLGATE_VERSION "\n";
         if (answers == nullptr) {
             std::fprintf(err, "marlgate: unknown argument '%s'\nTry 'marlgate --help'.\n", printable(arg).c_str());
             return 2;

@@ -190,7 +190,14 @@ int terminal_host_main(void (*program)()) {
     const TerminalCaps& caps = term_caps();
     if (!caps.places_cursor) {
         const char* term = std::getenv("TERM");
-        const std::string shown = printable(term != nullptr ? term : "");
+        if (term == nullptr || *term == '\0') {
+            std::fprintf(stderr,
+                         "marlgate: TERM is %s, so the kind of terminal is not known; set it to the terminal's name "
+                         "(TERM=xterm-256color for most)\n",
+                         term == nullptr ? "not set" : "empty");
+            return 2;
+        }
+        const std::string shown = printable(term);
         if (caps.terminfo_error != 0) {
             std::fprintf(stderr, "marlgate: the terminal's description (terminfo for TERM=%s) cannot be opened (%s)\n",
                          shown.c_str(), std::strerror(caps.terminfo_error));
@@ -202,7 +209,10 @@ int terminal_host_main(void (*program)()) {
             std::fprintf(stderr,
                          "marlgate: the terminal's description (terminfo for TERM=%s) is not installed; install it "
                          "(on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate with "
-                         "TERM=xterm-256color\n",
+                         "TERM=xterm-256color\n"
+                         "marlgate: without root, copy it into ~/.terminfo: 'infocmp -x >entry.ti' where it is "
+                         "installed (with the same TERM), then 'tic -x -o ~/.terminfo entry.ti' here; or name a "
+                         "directory of entries in TERMINFO or TERMINFO_DIRS\n",
                          shown.c_str());
             return 2;
         }
