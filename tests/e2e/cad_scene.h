@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -32,6 +33,15 @@ struct CadScene {
         o.cwd = work;
         o.env["PATH"] = bin.string() + ":/usr/bin:/bin";
         return o;
+    }
+
+    // A host directory as the program names it: drive C:, "\" for "/".
+    static std::string dos_path(const std::filesystem::path& host) {
+        std::string s = "C:" + std::filesystem::canonical(host).string();
+        for (char& c : s) {
+            if (c == '/') c = '\\';
+        }
+        return s;
     }
 };
 

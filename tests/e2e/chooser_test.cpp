@@ -45,15 +45,6 @@ struct DrawingScene : CadScene {
         return o;
     }
 
-    // A host directory as the program names it: drive C:, "\" for "/".
-    static std::string dos_path(const std::filesystem::path& host) {
-        std::string s = "C:" + std::filesystem::canonical(host).string();
-        for (char& c : s) {
-            if (c == '/') c = '\\';
-        }
-        return s;
-    }
-
     CadRecord recorded() const { return parse_cad_record(dir.read_file("record")); }
 };
 

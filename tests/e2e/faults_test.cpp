@@ -144,7 +144,7 @@ bool wait_moment(PtySession& s, const std::function<bool(const VtermScreen&)>& m
     return true;
 }
 
-bool small_notice(const VtermScreen& t) { return t.altscreen() && row_holding(t, "80 x 25") != 0; }
+bool small_notice(const VtermScreen& t) { return t.altscreen() && row_holding(t, "80 x 24") != 0; }
 
 struct Size {
     int rows, cols;
@@ -168,7 +168,7 @@ TEST(Faults, ResizedWhileTheTitleBoxOpens) {
         {"larger and back", {{30, 100}, {25, 80}}},
         {"narrower and back", {{25, 79}, {25, 80}}},
         {"much smaller and back", {{20, 60}, {25, 80}}},
-        {"smaller, larger, back", {{24, 80}, {40, 132}, {25, 80}}},
+        {"smaller, larger, back", {{23, 80}, {40, 132}, {25, 80}}},
     };
     int caught = 0;
     for (const auto& c : cases) {
@@ -180,7 +180,7 @@ TEST(Faults, ResizedWhileTheTitleBoxOpens) {
         if (!menu_up(s.screen())) ++caught;
         for (const Size& size : c.sizes) {
             s.resize(size.rows, size.cols);
-            if (size.rows < 25 || size.cols < 80) {
+            if (size.rows < 24 || size.cols < 80) {
                 ASSERT_TRUE(s.wait_for(small_notice)) << s.screen().picture();
             }
         }

@@ -47,6 +47,23 @@ inline int row_holding(const VtermScreen& s, const std::string& text) {
     return 0;
 }
 
+// The cells of a larger terminal around the screen standing at 0-based
+// (top, left) that are not blank on black: the first few, and the count.
+inline std::string around_the_screen(const VtermScreen& t, int top, int left) {
+    std::string out;
+    int count = 0;
+    for (int r = 1; r <= t.rows(); ++r) {
+        for (int c = 1; c <= t.cols(); ++c) {
+            if (r > top && r <= top + 25 && c > left && c <= left + 80) continue;
+            const VtermScreen::Cell cell = t.cell(r, c);
+            const bool blank = cell.glyph == 0 || cell.glyph == U' ';
+            if (blank && !cell.bg.is_default && cell.bg.rgb == 0) continue;
+            if (++count <= 5) out += "row " + std::to_string(r) + " col " + std::to_string(c) + "\n";
+        }
+    }
+    return count == 0 ? "" : out + std::to_string(count) + " cells not blank on black";
+}
+
 // The terminal as the user had it: the main screen, the cursor shown, no
 // mouse reports.
 inline bool terminal_given_back(const VtermScreen& s) {
@@ -113,13 +130,18 @@ public:
         left_ = left;
         return *this;
     }
+    // The screen as a terminal of 24 rows shows it: its first 24 rows.
+    ScreenPicture& first_rows(int rows) {
+        shown_rows_ = rows;
+        return *this;
+    }
 
     // Where the terminal differs: one line for each differing cell (the
     // first `limit` of them) and their count; empty when every cell matches.
     std::string differences(const VtermScreen& s, int limit = 12) const {
         std::string out;
         int count = 0;
-        for (int r = 1; r <= kRows; ++r) {
+        for (int r = 1; r <= shown_rows_; ++r) {
             for (int c = 1; c <= kCols; ++c) {
                 const Want& w = at(r, c);
                 const VtermScreen::Cell got = s.cell(r + top_, c + left_);
@@ -167,6 +189,7 @@ private:
     std::array<Want, kRows * kCols> cells_{};
     int top_ = 0;
     int left_ = 0;
+    int shown_rows_ = kRows;
 };
 
 // Waits until the terminal shows `picture`; if it never does, says where

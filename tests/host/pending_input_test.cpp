@@ -146,4 +146,44 @@ TEST(PendingInput, KeptEventComesFirstOnceTaken) {
     EXPECT_EQ(describe(ev), "b");
 }
 
+// The small-terminal notice's way out is looked for behind the keys that
+// wait for the screen to come back; they all stay pending, in order.  A
+// lone Esc is one only once the Esc delay has run out.
+TEST(PendingInput, EscIsFoundBehindTheKeysBeforeIt) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool at_once, after_the_delay;
+        std::string events;
+    } cases[] = {
+        {"a lone Esc behind keys", "ab\x1b", false, true, "ab{01}"},
+        {"Esc in the keyboard protocol's form", "a\x1b[27u", true, true, "a{01}"},
+        {"Esc behind an arrow and a reply", "\x1bOB\x1b[?62c\x1b[27u", true, true, "{50}{01}"},
+        {"an arrow alone", "\x1bOB", false, false, "{50}"},
+        {"Esc and a letter: Alt+X", "\x1bx", false, false, "{2D}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PendingInput pending(kEscDelayNs, 64);
+        const uint64_t now = 1'000'000'000;
+        pending.fill(now, [&](std::string& into, size_t) {
+            into += c.bytes;
+            return true;
+        });
+        pending.nothing_more();
+        EXPECT_EQ(pending.holds_esc(now), c.at_once);
+        if (!c.at_once && c.after_the_delay) {
+            EXPECT_EQ(pending.wait_cap(now, kNoDeadline), kEscDelayNs) << "the Esc delay is waited for";
+        }
+        EXPECT_EQ(pending.holds_esc(now + 2 * kEscDelayNs), c.after_the_delay);
+        std::string events;
+        InputEvent ev{};
+        while (pending.next(now + 2 * kEscDelayNs, ev)) {
+            if (ev.kind != InputEvent::Kind::reply) events += describe(ev);
+            pending.take();
+        }
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 }  // namespace

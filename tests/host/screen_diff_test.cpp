@@ -318,36 +318,106 @@ TEST(ScreenDiff, TerminalShowsExactlyTheNewScreen) {
     }
 }
 
-// On a larger terminal the screen stands where the writer's origin says,
-// on black (attribute 07h's background) all around; in the terminal's own
-// colours when monochrome.
-TEST(ScreenDiff, ScreenPlacedOnALargerTerminal) {
-    for (const RenderStyle& style : {kRgb, kMono}) {
-        SCOPED_TRACE(style.mono ? "mono" : "colour");
-        VtermScreen term(30, 100);
-        term.feed("\x1b[44mstale\x1b[30;100Hx");  // the terminal's earlier contents, in blue
+TEST(ScreenDiff, PlacementTable) {
+    const struct {
+        int rows, cols;
+        int top, left, shown;
+    } cases[] = {
+        {25, 80, 0, 0, 25}, {24, 80, 0, 0, 24},   {24, 83, 0, 1, 24},    {26, 81, 0, 0, 25},
+        {27, 83, 1, 1, 25}, {30, 100, 2, 10, 25}, {60, 200, 17, 60, 25},
+    };
+    for (const auto& c : cases) {
         WriterState st;
-        st.origin_row = 2;
-        st.origin_col = 10;
-        Cells shown = blank_screen(0x1F);
-        put(shown, 0, 0, "top left", 0x1F);
-        put(shown, 24, 77, "end", 0x1F);
-        std::string out;
-        screen_clear(st, style, out);
-        screen_diff(nullptr, shown.data(), style, st, out);
-        term.feed(out);
-        EXPECT_EQ(term.text(3, 11, 8), "top left");
-        EXPECT_EQ(term.text(27, 88, 3), "end");
-        for (const auto& [row, col] : {std::pair{1, 1}, {2, 50}, {3, 10}, {3, 91}, {28, 50}, {30, 100}}) {
-            const VtermScreen::Cell cell = term.cell(row, col);
-            EXPECT_TRUE(cell.glyph == 0 || cell.glyph == U' ') << row << "," << col;
-            EXPECT_EQ(cell.bg.is_default, style.mono) << row << "," << col;
-            if (!style.mono) {
-                EXPECT_EQ(cell.bg.rgb, 0u) << row << "," << col;
-            }
-        }
-        EXPECT_EQ(term.lines_scrolled_off(), 0);
+        screen_place(st, c.rows, c.cols);
+        const std::string size = std::to_string(c.cols) + " x " + std::to_string(c.rows);
+        EXPECT_EQ(st.origin_row, c.top) << size;
+        EXPECT_EQ(st.origin_col, c.left) << size;
+        EXPECT_EQ(st.shown_rows, c.shown) << size;
     }
+}
+
+// On a larger terminal the screen stands where its placement says, on black
+// (attribute 07h's background) all around, whether the terminal erases in
+// the current background or, as GNU screen does by default, in its own
+// colours; in the terminal's own colours when monochrome.
+TEST(ScreenDiff, ScreenPlacedOnALargerTerminal) {
+    for (const bool bce : {true, false}) {
+        for (RenderStyle style : {kRgb, k8, kMono}) {
+            style.erases_in_colour = bce;
+            SCOPED_TRACE(std::string(style.mono ? "mono" : "colour") + (bce ? "" : ", no back-colour erase"));
+            VtermScreen term(30, 100, TerminalModel{true, bce});
+            term.feed("\x1b[44mstale\x1b[30;100Hx");  // the terminal's earlier contents, in blue
+            WriterState st;
+            screen_place(st, 30, 100);
+            Cells shown = blank_screen(0x1F);
+            put(shown, 0, 0, "top left", 0x1F);
+            put(shown, 24, 77, "end", 0x1F);
+            std::string out;
+            screen_clear(st, style, out);
+            screen_diff(nullptr, shown.data(), style, st, out);
+            term.feed(out);
+            EXPECT_EQ(term.text(3, 11, 8), "top left");
+            EXPECT_EQ(term.text(27, 88, 3), "end");
+            for (int row = 1; row <= 30; ++row) {
+                for (int col = 1; col <= 100; ++col) {
+                    if (row >= 3 && row <= 27 && col >= 11 && col <= 90) continue;
+                    const VtermScreen::Cell cell = term.cell(row, col);
+                    ASSERT_TRUE(cell.glyph == 0 || cell.glyph == U' ') << row << "," << col;
+                    ASSERT_EQ(cell.bg.is_default, style.mono) << row << "," << col;
+                    if (!style.mono) {
+                        ASSERT_EQ(cell.bg.rgb, 0u) << row << "," << col;
+                    }
+                }
+            }
+            EXPECT_EQ(term.lines_scrolled_off(), 0);
+        }
+    }
+}
+
+// The cells around the screen are written only where there are any: a
+// terminal of 80 x 25 or 80 x 24 is sent the same clear either way.
+TEST(ScreenDiff, NoMarginNoBlanksWritten) {
+    RenderStyle no_bce = kRgb;
+    no_bce.erases_in_colour = false;
+    for (const int rows : {25, 24}) {
+        WriterState with, without;
+        screen_place(with, rows, 80);
+        screen_place(without, rows, 80);
+        std::string relying, painting;
+        screen_clear(with, kRgb, relying);
+        screen_clear(without, no_bce, painting);
+        EXPECT_EQ(painting, relying) << rows << " rows";
+    }
+}
+
+// A terminal of 24 rows shows the screen's first 24, and nothing is ever
+// sent for the last one: the terminal neither scrolls nor shows it over
+// row 24.
+TEST(ScreenDiff, TwentyFourRowsShowTheFirstTwentyFour) {
+    VtermScreen term(24, 80);
+    WriterState st;
+    screen_place(st, 24, 80);
+    auto label = [](int row) {
+        std::string s = "row " + std::to_string(row);
+        s.resize(7, ' ');
+        return s;
+    };
+    Cells shown = blank_screen(0x17);
+    for (int r = 1; r <= kScreenRows; ++r) put(shown, r - 1, 0, label(r).c_str(), 0x1F);
+    std::string out;
+    screen_clear(st, kRgb, out);
+    screen_diff(nullptr, shown.data(), kRgb, st, out);
+    term.feed(out);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(term.text(r, 1, 7), label(r));
+    Cells last_row = shown;
+    put(last_row, 24, 0, "the key line", 0x74);
+    EXPECT_EQ(diff(shown, last_row, kRgb, st), "");
+    Cells row_24 = last_row;
+    put(row_24, 23, 79, "Z", 0x1F);
+    term.feed(diff(last_row, row_24, kRgb, st));
+    EXPECT_EQ(term.text(24, 1, 7), label(24));
+    EXPECT_EQ(term.text(24, 80, 1), "Z");
+    EXPECT_EQ(term.lines_scrolled_off(), 0);
 }
 
 // A highlight bar moved from one line to the next costs little more than

@@ -84,10 +84,20 @@ TEST(TerminalCaps, CursorLookTable) {
     EXPECT_EQ(cursor_style(CursorLook::underline), 3);
 }
 
+// 80 x 24 is enough: the screen's first 24 rows hold all but the chooser's
+// bottom edge.
+TEST(TerminalCaps, SizeFitsFromEightyByTwentyFour) {
+    const struct {
+        int rows, cols;
+        bool fits;
+    } cases[] = {{25, 80, true}, {24, 80, true}, {60, 200, true}, {23, 80, false}, {24, 79, false}, {1, 1, false}};
+    for (const auto& c : cases) EXPECT_EQ(size_fits(c.rows, c.cols), c.fits) << c.cols << " x " << c.rows;
+}
+
 // The notice fits whatever the terminal's size, never scrolls it, and says
-// what is needed.
+// what is needed and how to leave.
 TEST(TerminalCaps, SmallTerminalNoticeFits) {
-    for (const auto& [rows, cols] : {std::pair{24, 80}, {25, 79}, {10, 30}, {3, 12}, {1, 5}, {2, 1}}) {
+    for (const auto& [rows, cols] : {std::pair{23, 80}, {25, 79}, {10, 30}, {3, 12}, {1, 5}, {2, 1}}) {
         VtermScreen term(rows, cols);
         term.feed("\x1b[?7l");
         term.feed(small_terminal_notice(rows, cols));
@@ -95,7 +105,8 @@ TEST(TerminalCaps, SmallTerminalNoticeFits) {
         std::string all;
         for (int r = 1; r <= rows; ++r) all += term.row_text(r) + "|";
         if (cols >= 10 && rows >= 6) {
-            EXPECT_NE(all.find("80 x 25"), std::string::npos) << all;
+            EXPECT_NE(all.find("80 x 24"), std::string::npos) << all;
+            EXPECT_NE(all.find("Esc"), std::string::npos) << all;
             EXPECT_NE(all.find(std::to_string(cols) + " x " + std::to_string(rows)), std::string::npos) << all;
         }
     }

@@ -147,7 +147,7 @@ std::string marlgate_binary() {
 }
 
 PtySession::PtySession(const SessionOptions& options)
-    : screen_(options.rows, options.cols),
+    : screen_(options.rows, options.cols, options.terminal),
       own_answers_(options.own_answers),
       answers_(options.answers),
       answered_to_(options.answers.size(), 0) {

@@ -27,6 +27,7 @@ struct TerminalAnswer {
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
+    TerminalModel terminal;         // what kind of terminal reads the program's output
     std::string program;            // the binary, or a name looked for along PATH; the build's marlgate when empty
     std::string name = "marlgate";  // its argv[0]
     std::vector<std::string> args;  // its arguments, after its name

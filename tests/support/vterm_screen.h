@@ -9,6 +9,15 @@
 #include <string>
 #include <string_view>
 
+// The kind of terminal the emulator plays: by default one like xterm, or
+// one like GNU screen as it ships (`altscreen off`, `defbce off`), which
+// ignores the alternate screen and erases in its own default colours,
+// whatever the current background.
+struct TerminalModel {
+    bool alternate_screen = true;
+    bool back_colour_erase = true;
+};
+
 class VtermScreen {
 public:
     struct Colour {
@@ -23,11 +32,11 @@ public:
         bool bold = false, underline = false, blink = false, reverse = false;
     };
 
-    VtermScreen(int rows, int cols) : rows_(rows), cols_(cols) {
+    VtermScreen(int rows, int cols, const TerminalModel& model = {}) : rows_(rows), cols_(cols), model_(model) {
         vt_ = vterm_new(rows, cols);
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
-        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_enable_altscreen(screen_, model.alternate_screen ? 1 : 0);
         callbacks_ = VTermScreenCallbacks{};
         callbacks_.settermprop = &VtermScreen::on_prop;
         callbacks_.bell = &VtermScreen::on_bell;
@@ -41,7 +50,11 @@ public:
     VtermScreen& operator=(const VtermScreen&) = delete;
 
     void feed(std::string_view bytes) {
-        vterm_input_write(vt_, bytes.data(), bytes.size());
+        if (model_.alternate_screen && model_.back_colour_erase) {
+            write(bytes);
+        } else {
+            write_as_modelled(bytes);
+        }
         vterm_screen_flush_damage(screen_);
     }
     void resize(int rows, int cols) {
@@ -127,6 +140,75 @@ public:
     }
 
 private:
+    void write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    // libvterm has what the model leaves out, so the control sequences
+    // concerned are changed on the way: they are held back until whole,
+    // and everything else, escape sequences too, goes on as it comes.
+    void write_as_modelled(std::string_view bytes) {
+        size_t plain = 0;  // the first byte neither written nor held
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (held_.empty()) {
+                if (c != '\x1b') continue;
+                write(bytes.substr(plain, i - plain));
+                held_ = c;
+            } else if (held_.size() == 1 && c != '[') {
+                // Not a control sequence: the Esc goes on as it came, and a second one starts anew.
+                write(held_);
+                held_.clear();
+                if (c == '\x1b') {
+                    held_ = c;
+                } else {
+                    write(std::string_view(&c, 1));
+                }
+            } else {
+                held_ += c;
+                if (held_.size() > 2 && c >= 0x40 && c <= 0x7E) {
+                    write_control_sequence(held_);
+                    held_.clear();
+                }
+            }
+            plain = i + 1;
+        }
+        if (held_.empty()) write(bytes.substr(plain));
+    }
+    void write_control_sequence(const std::string& seq) {
+        // Without an alternate screen its modes do nothing at all: libvterm
+        // would still save and restore the cursor with mode 1049.
+        const char final = seq.back();
+        const std::string_view params = std::string_view(seq).substr(2, seq.size() - 3);
+        if (!model_.alternate_screen && (final == 'h' || final == 'l') &&
+            (params == "?47" || params == "?1047" || params == "?1049")) {
+            return;
+        }
+        // libvterm erases in the current background, as a terminal with
+        // back-colour erase does: without it, each control sequence that
+        // erases (or scrolls blank cells in) goes to it with the background
+        // reset around it.
+        static constexpr std::string_view kErasing = "@JKLMPSTX";
+        if (model_.back_colour_erase || kErasing.find(final) == std::string_view::npos) {
+            write(seq);
+            return;
+        }
+        VTermValue bg{};
+        vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &bg);
+        write("\x1b[49m");
+        write(seq);
+        write(background_sgr(bg.color));
+    }
+    static std::string background_sgr(const VTermColor& c) {
+        if (VTERM_COLOR_IS_DEFAULT_BG(&c)) return "";
+        if (VTERM_COLOR_IS_INDEXED(&c)) {
+            const int i = c.indexed.idx;
+            if (i < 8) return "\x1b[" + std::to_string(40 + i) + "m";
+            if (i < 16) return "\x1b[" + std::to_string(100 + i - 8) + "m";
+            return "\x1b[48;5;" + std::to_string(i) + "m";
+        }
+        return "\x1b[48;2;" + std::to_string(c.rgb.red) + ";" + std::to_string(c.rgb.green) + ";" +
+               std::to_string(c.rgb.blue) + "m";
+    }
+
     VTermPos cursor() const {
         VTermPos pos{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -177,6 +259,8 @@ private:
     VTermScreen* screen_;
     VTermScreenCallbacks callbacks_;
     int rows_, cols_;
+    TerminalModel model_;
+    std::string held_;  // a control sequence not yet whole
     bool cursor_visible_ = true;
     bool altscreen_ = false;
     int mouse_mode_ = 0;

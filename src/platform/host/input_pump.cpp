@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "platform/host/host_clock.h"
-#include "platform/host/screen_size.h"
 #include "platform/host/terminal.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
@@ -49,10 +48,11 @@ void MouseSnapshot::apply(const MouseEvent& event) {
 
 InputPump::InputPump(uint64_t esc_delay_ns) : pending_(esc_delay_ns, kPendingMost) {}
 
-void InputPump::place(bool held, int origin_row, int origin_col) {
+void InputPump::place(bool held, int origin_row, int origin_col, int shown_rows) {
     held_ = held;
     origin_row_ = origin_row;
     origin_col_ = origin_col;
+    shown_rows_ = shown_rows;
 }
 
 void InputPump::abilities_asked(uint64_t now) {
@@ -75,7 +75,9 @@ bool InputPump::take_delivered() {
 
 bool InputPump::read_due(uint64_t now) const { return now - last_read_ns_ >= kReadNs; }
 
-bool InputPump::wants_bytes() const { return !held_ && !stalled_ && pending_.room() > 0; }
+// While the terminal is too small the bytes are read to find the notice's
+// way out; the input before and after it stays pending.
+bool InputPump::wants_bytes() const { return (held_ || !stalled_) && pending_.room() > 0; }
 
 void InputPump::read(uint64_t now) {
     last_read_ns_ = now;
@@ -84,10 +86,10 @@ void InputPump::read(uint64_t now) {
 }
 
 uint64_t InputPump::wait_cap(uint64_t now, uint64_t cap) const {
-    // Nothing is handed over while the screen is held: only the resize
-    // that lets it go can end the wait usefully.
-    if (held_) return cap;
     cap = pending_.wait_cap(now, cap);
+    // Nothing is handed over while the screen is held: only the resize
+    // that lets it go, or an Esc, can end the wait usefully.
+    if (held_) return cap;
     if (mouse_unread_) cap = remaining(mouse_changed_ns_ + kMouseHoldNs, now, cap);
     return cap;
 }
@@ -122,7 +124,17 @@ void InputPump::wait(uint64_t wait_ns) {
 // release that come together would never be seen: after a change of the
 // buttons the rest waits until the program has read the mouse.
 void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
-    if (held_) return;
+    InputEvent ev{};
+    if (held_) {
+        // The terminal's answers, which come first, are taken as ever, so
+        // that a lone Esc behind them need not wait for their deadline.
+        while (pending_.next(now, ev) && ev.kind == InputEvent::Kind::reply) {
+            take_reply(ev.reply, now);
+            pending_.take();
+        }
+        leave_asked_ = pending_.holds_esc(now);
+        return;
+    }
     if (mouse_unread_) {
         // The program reads the mouse right after this sync point.
         if (why == SyncPoint::mouse_state) {
@@ -133,7 +145,6 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         mouse_unread_ = false;
     }
     stalled_ = false;
-    InputEvent ev{};
     while (pending_.next(now, ev)) {
         if (ev.kind == InputEvent::Kind::reply) {
             take_reply(ev.reply, now);
@@ -147,9 +158,16 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
             }
             delivered_ = true;
         } else {
-            // A report from around the screen is one from its edge.
-            ev.mouse.col = clamp(ev.mouse.col - origin_col_, 1, kScreenCols);
-            ev.mouse.row = clamp(ev.mouse.row - origin_row_, 1, kScreenRows);
+            // A report from beside the screen is one from its edge, where the
+            // pointer follows; a button pressed there is no press (its
+            // release then finds it up), while one pressed on the screen is
+            // let go wherever, so that no click stays half done.
+            const int col = ev.mouse.col - origin_col_;
+            const int row = ev.mouse.row - origin_row_;
+            const bool beside = col < 1 || col > kScreenCols || row < 1 || row > shown_rows_;
+            if (beside && ev.mouse.action == MouseEvent::Action::press) ev.mouse.action = MouseEvent::Action::motion;
+            ev.mouse.col = clamp(col, 1, kScreenCols);
+            ev.mouse.row = clamp(row, 1, shown_rows_);
             const uint16_t before = mouse_.buttons;
             MouseSnapshot next = mouse_;
             next.apply(ev.mouse);

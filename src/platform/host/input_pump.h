@@ -8,6 +8,7 @@
 
 #include "platform/host/input_decoder.h"
 #include "platform/host/pending_input.h"
+#include "platform/host/screen_size.h"
 #include "platform/host/terminal_probe.h"
 #include "platform/model/host.h"
 
@@ -27,9 +28,12 @@ class InputPump {
 public:
     explicit InputPump(uint64_t esc_delay_ns);
 
-    // Where the screen stands on the terminal, and whether the terminal is
-    // too small for it (its input then waits).
-    void place(bool held, int origin_row, int origin_col);
+    // Where the screen stands on the terminal and how many of its rows it
+    // shows, and whether the terminal is too small for it: its input then
+    // waits, but for the notice's way out.
+    void place(bool held, int origin_row, int origin_col, int shown_rows);
+    // Esc came while the terminal was too small: the user leaves.
+    bool leave_asked() const { return leave_asked_; }
 
     // The terminal was asked what it can do at `now`; its answers are
     // taken from the input as they come, and never handed over.
@@ -60,8 +64,10 @@ private:
     void take_reply(const TerminalReply& reply, uint64_t now);
 
     bool held_ = false;
+    bool leave_asked_ = false;
     int origin_row_ = 0;
     int origin_col_ = 0;
+    int shown_rows_ = kScreenRows;
     uint64_t last_read_ns_ = 0;
     PendingInput pending_;
     TerminalProbe probe_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bios.h"
 #include "platform/host/host_clock.h"
 
 PendingInput::PendingInput(uint64_t esc_delay_ns, size_t most)
@@ -12,9 +13,13 @@ void PendingInput::arrived(size_t before, uint64_t now) {
     more_in_terminal_ = room() == 0;
 }
 
+// A sequence cut short where reading stopped may go on in the terminal.
+bool PendingInput::timed_out(uint64_t now) const {
+    return !more_in_terminal_ && now - last_rx_ns_ >= esc_delay_ns_ && now >= hold_until_ns_;
+}
+
 bool PendingInput::next(uint64_t now, InputEvent& event) {
-    // A sequence cut short where reading stopped may go on in the terminal.
-    const bool timed_out = !more_in_terminal_ && now - last_rx_ns_ >= esc_delay_ns_ && now >= hold_until_ns_;
+    const bool timed_out = this->timed_out(now);
     for (;;) {
         InputBytes in{reinterpret_cast<const uint8_t*>(bytes_.data()) + front_, bytes_.size() - front_};
         if (tail_.active()) {
@@ -43,6 +48,28 @@ bool PendingInput::next(uint64_t now, InputEvent& event) {
                 tail_.give_up(in);
                 front_ += in.pos;
                 break;
+        }
+    }
+}
+
+// The rest of a sequence given up, at the front, holds only parameter,
+// intermediate and final bytes: none of them is an Esc.
+bool PendingInput::holds_esc(uint64_t now) {
+    InputBytes in{reinterpret_cast<const uint8_t*>(bytes_.data()) + front_, bytes_.size() - front_};
+    const bool timed_out = this->timed_out(now);
+    InputEvent event{};
+    for (;;) {
+        const DecodeStatus status = decode_input(in, timed_out, event);
+        awaiting_more_ = status == DecodeStatus::incomplete;
+        switch (status) {
+            case DecodeStatus::event:
+                if (event.kind == InputEvent::Kind::key && event.key.scan == SCAN_ESC) return true;
+                break;
+            case DecodeStatus::swallowed:
+                break;
+            case DecodeStatus::incomplete:
+            case DecodeStatus::empty:
+                return false;
         }
     }
 }

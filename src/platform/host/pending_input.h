@@ -42,6 +42,11 @@ public:
     // behind it meanwhile.
     void keep() { more_in_terminal_ = true; }
 
+    // Whether Esc is among the keys pending, the next event or any behind
+    // it; all of them stay pending.  Bytes at the end that may begin a
+    // sequence, a lone Esc among them, are waited for as next() waits.
+    bool holds_esc(uint64_t now);
+
     // Until `ns` a sequence cut short waits for its rest however long the
     // bytes pause: the terminal's answers are due, and none may be taken
     // for keys.  0 lets the Esc delay alone decide again.
@@ -53,6 +58,8 @@ public:
 
 private:
     void arrived(size_t before, uint64_t now);
+    // No more bytes have come for the Esc delay: a lone Esc is the key.
+    bool timed_out(uint64_t now) const;
 
     uint64_t esc_delay_ns_;
     size_t most_;

@@ -27,9 +27,9 @@ constexpr uint64_t kMaxOversleepNs = kPaceSlackNs / 2;
 }  // namespace
 
 void Refresher::resized() {
-    term_size(rows_, cols_);
-    writer_.origin_row = held() ? 0 : (rows_ - kScreenRows) / 2;
-    writer_.origin_col = held() ? 0 : (cols_ - kScreenCols) / 2;
+    int rows = 0, cols = 0;
+    term_size(rows, cols);
+    screen_place(writer_, rows, cols);
     writer_.row = writer_.col = -1;
     invalidate();
 }
@@ -45,7 +45,7 @@ bool Refresher::screen_dirty(Machine& m) const {
 }
 
 int Refresher::cursor_row(Machine& m) const {
-    return m.video().cursor_row() < kScreenRows ? m.video().cursor_row() : kScreenRows - 1;
+    return m.video().cursor_row() < writer_.shown_rows ? m.video().cursor_row() : writer_.shown_rows - 1;
 }
 
 int Refresher::cursor_col(Machine& m) const {
@@ -132,7 +132,7 @@ void Refresher::send(Machine& m, const uint8_t* page, uint64_t now) {
     std::string out;
     if (held()) {
         if (!notice_shown_) {
-            out = small_terminal_notice(rows_, cols_);
+            out = small_terminal_notice(writer_.term_rows, writer_.term_cols);
             notice_shown_ = true;
             full_repaint_ = true;
             cursor_known_ = false;

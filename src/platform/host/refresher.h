@@ -22,11 +22,12 @@ public:
     // again and everything is sent at the next refresh.
     void resized();
     // The terminal is too small for the screen: drawing and input wait.
-    bool held() const { return !size_fits(rows_, cols_); }
-    // Where the screen's top left cell stands on a larger terminal: the
-    // screen is centred, the odd column and row to the right and below.
+    bool held() const { return !size_fits(writer_.term_rows, writer_.term_cols); }
+    // Where the screen's top left cell stands on the terminal (centred on a
+    // larger one), and how many of its rows are shown.
     int origin_row() const { return writer_.origin_row; }
     int origin_col() const { return writer_.origin_col; }
+    int shown_rows() const { return writer_.shown_rows; }
 
     // A refresh point in the program's busy loops, and one where it waits
     // for the user.
@@ -65,8 +66,6 @@ private:
 
     RenderStyle style_;
     FrameWatch frames_;
-    int rows_ = kScreenRows;
-    int cols_ = kScreenCols;
     uint8_t sent_[kScreenBytes] = {};
     WriterState writer_;
     bool full_repaint_ = true;

@@ -15,4 +15,7 @@ enum class ColourDepth : uint8_t {
 struct RenderStyle {
     ColourDepth depth = ColourDepth::rgb;
     bool mono = false;  // the monochrome adapter's attribute rules, in the terminal's own colours
+    // The terminal erases in the current background (terminfo bce); one that
+    // does not (GNU screen as it ships) erases in its own default colours.
+    bool erases_in_colour = true;
 };

@@ -1,5 +1,6 @@
 #include "platform/host/screen_diff.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/host/cp437.h"
@@ -221,7 +222,7 @@ Pen pen_for_attr(uint8_t attr, const RenderStyle& style) {
 
 void screen_diff(const uint8_t* sent, const uint8_t* next, const RenderStyle& style, WriterState& state,
                  std::string& out) {
-    for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
+    for (int i = 0; i < state.shown_rows * kScreenCols; ++i) {
         const uint8_t ch = next[2 * i];
         const uint8_t attr = next[2 * i + 1];
         if (sent != nullptr && sent[2 * i] == ch && sent[2 * i + 1] == attr) continue;
@@ -245,14 +246,43 @@ void screen_move(WriterState& state, int row, int col, std::string& out) {
     state.col = col;
 }
 
+void screen_place(WriterState& state, int rows, int cols) {
+    state.term_rows = rows;
+    state.term_cols = cols;
+    state.shown_rows = std::clamp(rows, 0, kScreenRows);
+    state.origin_row = std::max(0, (rows - kScreenRows) / 2);
+    state.origin_col = std::max(0, (cols - kScreenCols) / 2);
+}
+
 void screen_clear(WriterState& state, const RenderStyle& style, std::string& out) {
     out += "\x1b[0m";
     state.pen = Pen{};
     state.pen_known = true;
-    // Terminals erase in the current background.
+    // Terminals erase in the current background, where they do.
     set_pen(state, pen_for_attr(0x07, style), style, out);
     out += "\x1b[H\x1b[2J";
     const bool at_screen = state.origin_row == 0 && state.origin_col == 0;
     state.row = at_screen ? 0 : -1;
     state.col = at_screen ? 0 : -1;
+    if (style.erases_in_colour || style.mono) return;
+    const int bottom = state.origin_row + state.shown_rows;
+    const int right = state.origin_col + kScreenCols;
+    auto blanks = [&](int row, int col, int count) {
+        if (count <= 0) return;
+        out += "\x1b[";
+        append_number(out, row + 1);
+        out += ';';
+        append_number(out, col + 1);
+        out += 'H';
+        out.append(static_cast<size_t>(count), ' ');
+        state.row = state.col = -1;
+    };
+    for (int row = 0; row < state.term_rows; ++row) {
+        if (row < state.origin_row || row >= bottom) {
+            blanks(row, 0, state.term_cols);
+        } else {
+            blanks(row, 0, state.origin_col);
+            blanks(row, right, state.term_cols - right);
+        }
+    }
 }

@@ -38,10 +38,10 @@ bool term_whole_frames();
 // the terminal's modes give it, if any.  True when it did.
 bool term_signal_key(uint8_t ch);
 
-// Puts the terminal back exactly as it was found: the keyboard protocol's
-// flag popped, mouse reports and keypad off, cursor visible in the
-// terminal's own style, alternate screen left, the saved modes.  Safe to
-// call twice, and from a signal handler.
+// Puts the terminal back as it was found: the keyboard protocol's flag
+// popped, mouse reports and keypad off, cursor visible in the terminal's
+// own style, the program's screen left blank and then the alternate
+// screen, the saved modes.  Safe to call twice, and from a signal handler.
 void term_restore();
 
 // write(2) of all of `n` bytes to `fd`, again after an interruption and

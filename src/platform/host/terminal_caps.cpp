@@ -50,10 +50,9 @@ int cursor_style(CursorLook look) { return look == CursorLook::block ? 1 : 3; }
 
 std::string small_terminal_notice(int rows, int cols) {
     // The sizes are kept whole on one line: \x01 is a space that does not break.
-    const std::string text =
-        "MarlGate needs a terminal of at least 80\x01x\x01"
-        "25; this one is " +
-        std::to_string(cols) + "\x01x\x01" + std::to_string(rows) + ". Please make it larger.";
+    const std::string text = "MarlGate needs a terminal of at least 80\x01x\x01" + std::to_string(kLeastRows) +
+                             "; this one is " + std::to_string(cols) + "\x01x\x01" + std::to_string(rows) +
+                             ". Please make it larger, or press Esc to leave.";
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     if (cols < 1 || rows < 1) return out;
     // Word wrap, cutting words longer than a line.

@@ -16,8 +16,9 @@ struct TerminalCaps {
     bool entry_missing = false;  // terminfo has no entry for the TERM named
     int colours = -1;            // terminfo's colour count, -1 when it has none
     ColourDepth depth = ColourDepth::ansi8;
-    bool mouse = false;          // mouse reports can be asked for
-    bool cursor_styles = false;  // DECSCUSR is known (terminfo Ss)
+    bool mouse = false;              // mouse reports can be asked for
+    bool cursor_styles = false;      // DECSCUSR is known (terminfo Ss)
+    bool back_colour_erase = false;  // erases in the current background (terminfo bce)
     std::string ring_bell = "\a";
     std::string hide_cursor = "\x1b[?25l";
     std::string show_cursor = "\x1b[?25h";
@@ -52,8 +53,9 @@ CursorLook cursor_look(uint16_t shape, bool mono);
 int cursor_style(CursorLook look);
 
 // What a terminal of `rows` x `cols`, too small for the screen, shows
-// instead: the notice, wrapped to its width, from a cleared screen.
+// instead: the notice, with the size needed and the way out (Esc), wrapped
+// to its width, from a cleared screen.
 std::string small_terminal_notice(int rows, int cols);
 
-// The terminal's size is enough for the 80 x 25 screen.
-inline bool size_fits(int rows, int cols) { return rows >= kScreenRows && cols >= kScreenCols; }
+// The terminal's size is enough for the screen: all of it, or its first 24 rows.
+inline bool size_fits(int rows, int cols) { return rows >= kLeastRows && cols >= kScreenCols; }

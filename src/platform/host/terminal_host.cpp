@@ -46,7 +46,7 @@ uint32_t ticks_since_midnight() {
 class TerminalHost final : public Host {
 public:
     explicit TerminalHost(const TerminalCaps& caps)
-        : refresher_(RenderStyle{caps.depth, !colour_adapter_for(caps.colours)}),
+        : refresher_(RenderStyle{caps.depth, !colour_adapter_for(caps.colours), caps.back_colour_erase}),
           pump_(static_cast<uint64_t>(esc_delay_ms(std::getenv("ESCDELAY"))) * kMs) {}
 
     void start() {
@@ -76,7 +76,7 @@ public:
         if (!busy_loop || read_due) {
             take_events();
             if (read_due) pump_.read(now);
-            pump_.deliver(m, now, why);
+            deliver(m, now, why);
         }
         // INT 16h 00h takes the key right after this point.
         key_taken_ = key_taken_ || (why == SyncPoint::key_wait && m.keyboard().waiting());
@@ -108,7 +108,7 @@ public:
         take_events();
         const uint64_t woke = monotonic_ns();
         refresher_.owe_nothing(woke);
-        pump_.deliver(m, woke, why);
+        deliver(m, woke, why);
     }
 
     int write_stream(uint16_t handle, const void* bytes, size_t count, size_t& written) override {
@@ -153,7 +153,19 @@ private:
 
     void resized() {
         refresher_.resized();
-        pump_.place(refresher_.held(), refresher_.origin_row(), refresher_.origin_col());
+        pump_.place(refresher_.held(), refresher_.origin_row(), refresher_.origin_col(), refresher_.shown_rows());
+    }
+
+    // Esc at the small-terminal notice ends the program as Esc in the menu
+    // does, whatever it was doing: nothing launched, the terminal given
+    // back, "MarlGate Aborting..." and exit code 0.
+    void deliver(Machine& m, uint64_t now, SyncPoint why) {
+        pump_.deliver(m, now, why);
+        if (!pump_.leave_asked()) return;
+        static constexpr char kAborting[] = "MarlGate Aborting...\n";
+        size_t written = 0;
+        write_stream(1, kAborting, sizeof kAborting - 1, written);
+        exit(m, 0);
     }
 
     // The program ends or hands over: the screen as it stands is shown,

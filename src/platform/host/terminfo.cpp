@@ -48,6 +48,7 @@ TerminfoEntry terminfo_load(int fd) {
         const bool rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
         caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"), term);
         caps.mouse = mouse_for(term, capability("kmous", "").size() > 0);
+        caps.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
         smcup = capability("smcup", smcup.c_str());
         rmcup = capability("rmcup", rmcup.c_str());
         smkx = capability("smkx", smkx.c_str());
@@ -68,7 +69,11 @@ TerminfoEntry terminfo_load(int fd) {
     entry.enter = smcup + smkx + rmam + mouse_on + caps.hide_cursor;
     entry.leave = mouse_off + rmkx + "\x1b[0m";
     if (caps.cursor_styles) entry.style_reset = capability("Se", "\x1b[0 q");
-    entry.leave_rest = caps.show_cursor + smam + rmcup;
+    // The screen is left blank in the terminal's own colours before the
+    // alternate screen is, with the writer's own erase (terminfo's may ask
+    // for padding): a terminal without one (GNU screen as it ships) then
+    // keeps only the messages written after.
+    entry.leave_rest = caps.show_cursor + smam + "\x1b[H\x1b[2J" + rmcup;
     return entry;
 }
 
