@@ -10,7 +10,7 @@
 #include "input/poll.h"
 #include "input/tone.h"
 #include "platform/dos.h"
-#include "platform/host/terminal_host.h"
+#include "platform/host/start_up.h"
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/field_edit.h"
@@ -136,4 +136,4 @@ void demo() {
 
 }  // namespace
 
-int main() { return terminal_host_main(demo); }
+int main(int argc, char** argv) { return terminal_start_up(argc, argv, demo); }

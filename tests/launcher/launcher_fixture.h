@@ -19,6 +19,7 @@
 #include "launcher/script.h"
 #include "launcher/user_state.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 #include "support/pc_test.h"
 
 class LauncherTest : public PcTest {
@@ -41,13 +42,8 @@ protected:
         PcTest::TearDown();
     }
 
-    // The whole program: launch_main returns only after a failed launch.
-    static Outcome run_launcher() {
-        return run_program([] {
-            launch_main();
-            dos_exit(1);
-        });
-    }
+    // The whole program.
+    static Outcome run_launcher() { return run_program(program_main); }
 
     // An executable "acad.exe" in `relative` (the start-up directory when
     // empty).

@@ -1,9 +1,9 @@
-// MarlGate on MS-DOS: the program on the machine itself.
-#include "launcher/launcher.h"
-#include "launcher/user_state.h"
+// The DOS build's start-up: the MS-DOS version checked and the breaks
+// taken before the program runs.
 #include "platform/dos.h"
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/real_mode.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -23,10 +23,7 @@ extern "C" void __cxa_pure_virtual() { dos_exit(3); }
 // waits for the user: a break taken since ends the run as Esc does, with
 // the user's state given back, before any task script is made.
 void dos_after_input_status() {
-    if (!dos_break_taken()) return;
-    state_restore();
-    dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
-    dos_exit(kExitBreak);
+    if (dos_break_taken()) program_abort(kExitBreak);
 }
 
 int main() {
@@ -35,7 +32,5 @@ int main() {
         dos_exit(1);
     }
     dos_take_breaks();
-    launch_main();
-    // launch_main returns only after a failed launch.
-    dos_exit(1);
+    program_main();
 }
