@@ -1,9 +1,16 @@
-// The keyboard BIOS's scan codes (the high byte of an INT 16h key) of the
-// keys that the program, the PC model, the terminal host's decoder and the
-// tests name, as a US keyboard gives them.
+// A key as the keyboard BIOS gives it, and the scan codes (the high byte of
+// an INT 16h key) of the keys that the program, the PC model, the terminal
+// host's decoder and the tests name, as a US keyboard gives them.
 #pragma once
 
 #include <cstdint>
+
+// The character code (0 for a key without one) and the scan code.
+struct BiosKey {
+    uint8_t ch;
+    uint8_t scan;
+    friend bool operator==(BiosKey a, BiosKey b) { return a.ch == b.ch && a.scan == b.scan; }
+};
 
 enum : uint8_t {
     SCAN_ESC = 0x01,

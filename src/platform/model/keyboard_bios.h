@@ -5,15 +5,10 @@
 
 #include <cstdint>
 
+#include "platform/bios.h"
 #include "platform/pc.h"
 
 class Bus;
-
-// A key as the BIOS keeps it: the character and the scan code.
-struct BiosKey {
-    uint8_t ch;
-    uint8_t scan;
-};
 
 class KeyboardBios {
 public:
