@@ -11,13 +11,17 @@
 //   more bytes follow: a stream fed a byte at a time decodes to the same
 //   events as the whole stream;
 // - the snapshot's buttons stay within the driver's three bits and its
-//   position is the reported cell's corner.
+//   position is the reported cell's corner;
+// - the answer watch, fed the stream at once or a byte at a time, counts
+//   the device attributes the decoder finds in it, but for those longer
+//   than the watch keeps.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "input_checks.h"
+#include "platform/host/answer_watch.h"
 #include "platform/host/input_decoder.h"
 #include "platform/host/input_pump.h"
 
@@ -134,6 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(same_event(whole[i].event, trickled[i].event));
         if (whole[i].event.kind == InputEvent::Kind::mouse) apply_checked(mouse, whole[i].event.mouse);
     }
+
+    unsigned answers = 0;
+    for (const Decoded& d : whole) {
+        if (d.status == DecodeStatus::event && d.event.kind == InputEvent::Kind::reply &&
+            d.event.reply.what == TerminalReply::What::device_attributes && d.taken <= AnswerWatch::kRoom) {
+            ++answers;
+        }
+    }
+    AnswerWatch at_once;
+    at_once.feed(b, size);
+    AnswerWatch byte_by_byte;
+    for (size_t i = 0; i < size; ++i) byte_by_byte.feed(b + i, 1);
+    check(at_once.answers() == answers && byte_by_byte.answers() == answers);
 
     // Cut short at every length (up to a bound), the Esc delay run out:
     // the first decode is never incomplete and takes bytes.

@@ -7,8 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-SyscallWatch::SyscallWatch(pid_t pid) : pid_(pid) {
+SyscallWatch::SyscallWatch(pid_t pid, std::function<void()> meanwhile) : pid_(pid), meanwhile_(std::move(meanwhile)) {
     if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
         error_ = std::string("ptrace: ") + std::strerror(errno);
         return;
@@ -65,7 +66,9 @@ bool SyscallWatch::run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_in
         if (ptrace(PTRACE_SYSCALL, pid_, nullptr, pass_on) != 0) return false;
         pass_on = 0;
         int status = 0;
-        if (waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status)) {
+        pid_t stopped = 0;
+        while ((stopped = waitpid(pid_, &status, __WALL | (meanwhile_ ? WNOHANG : 0))) == 0) meanwhile_();
+        if (stopped != pid_ || !WIFSTOPPED(status)) {
             held_ = false;
             return false;
         }

@@ -8,12 +8,15 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class SyscallWatch {
 public:
-    // Takes hold of `pid` and stops it where it is.
-    explicit SyscallWatch(pid_t pid);
+    // Takes hold of `pid` and stops it where it is.  `meanwhile` runs again
+    // and again while the program runs towards the call: the terminal read,
+    // so that it answers the program as it would untraced.
+    explicit SyscallWatch(pid_t pid, std::function<void()> meanwhile = {});
     ~SyscallWatch();
     SyscallWatch(const SyscallWatch&) = delete;
     SyscallWatch& operator=(const SyscallWatch&) = delete;
@@ -37,6 +40,7 @@ private:
     bool run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_info& call, long arg), long arg);
 
     pid_t pid_;
+    std::function<void()> meanwhile_;
     bool held_ = false;
     std::string error_;
 };

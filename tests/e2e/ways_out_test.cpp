@@ -476,7 +476,8 @@ TEST(WaysOut, AnEndAsTheStopIsRaisedIsTakenInstead) {
         const std::string modes = s.initial_modes();
         ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
         {
-            SyscallWatch watch(s.program_pid());
+            // Read meanwhile, the terminal answers the question the way out asks.
+            SyscallWatch watch(s.program_pid(), [&s] { s.pump(1); });
             if (!watch.error().empty()) GTEST_SKIP() << watch.error();
             s.signal(SIGTSTP);
             ASSERT_TRUE(watch.run_until_it_sends_itself(SIGTSTP)) << "no stop raised";

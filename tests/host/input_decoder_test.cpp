@@ -237,7 +237,8 @@ TEST(InputDecoder, ProgressiveKeyboardForms) {
 }
 
 // The terminal's answers to the program's questions come out as replies,
-// never as keys.
+// never as keys: the device attributes in every standard form too (the
+// Linux console's, without the ?, with CSI as the one byte 9Bh, \233).
 TEST(InputDecoder, TerminalAnswersAreReplies) {
     using What = TerminalReply::What;
     const struct {
@@ -247,6 +248,9 @@ TEST(InputDecoder, TerminalAnswersAreReplies) {
         {"\x1b[?0u", {What::keyboard_flags}},        {"\x1b[?31u", {What::keyboard_flags}},
         {"\x1b[?62;22c", {What::device_attributes}}, {"\x1b[?1;2c", {What::device_attributes}},
         {"\x1b[?2026;2$y", {What::mode, 2026, 2}},   {"\x1b[?2026;0$y", {What::mode, 2026, 0}},
+        {"\x1b[?6c", {What::device_attributes}},     {"\x1b[62;22c", {What::device_attributes}},
+        {"\x1b[0c", {What::device_attributes}},      {"\233?62;22c", {What::device_attributes}},
+        {"\23362;22c", {What::device_attributes}},   {"\233?0u", {What::keyboard_flags}},
     };
     for_each_case(
         cases, [](const auto& c) { return std::string(c.bytes); },
@@ -260,6 +264,13 @@ TEST(InputDecoder, TerminalAnswersAreReplies) {
                 EXPECT_EQ(decode_all(std::string(c.bytes, cut), false).last, DecodeStatus::incomplete) << cut;
             }
         });
+}
+
+// What only looks like a device attributes answer stays what it is: rxvt's
+// Shift+Right has no parameter, and a 9Bh inside a UTF-8 character is no CSI.
+TEST(InputDecoder, DeviceAttributesLookalikes) {
+    EXPECT_EQ(show(keys_of("\x1b[c")), "00/4D ");
+    EXPECT_EQ(show(keys_of("\xc4\23362c")), "36/07 32/03 63/2E ");
 }
 
 TEST(InputDecoder, CodePageCharactersFromUtf8) {

@@ -161,6 +161,7 @@ PtySession::PtySession(const SessionOptions& options)
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     screen_.feed(options.user_screen);
     initial_modes_ = stty_modes();
+    if (options.output_held) hold_output(true);
     if (!options.typed_ahead.empty()) type_ahead(options.typed_ahead);
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe failed");
@@ -278,6 +279,33 @@ bool PtySession::wait_handling(int sig, std::chrono::milliseconds deadline) {
 bool PtySession::wait_pending(int sig, std::chrono::milliseconds deadline) {
     return wait_signal(
         sig, [](bool, bool pending) { return pending; }, deadline);
+}
+
+bool PtySession::wait_asleep_holding(int sig, std::chrono::milliseconds deadline) {
+    const auto until = Clock::now() + deadline;
+    const unsigned long long bit = 1ull << (sig - 1);
+    while (Clock::now() < until) {
+        const std::string status = proc_file(program_pid_, "status");
+        if (status.empty() || status.find("State:\tZ") != std::string::npos) return false;
+        const size_t blk = status.find("SigBlk:");
+        const bool held = blk != std::string::npos && (std::stoull(status.substr(blk + 7), nullptr, 16) & bit) != 0;
+        if (held && status.find("State:\tS") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::string PtySession::unread_input() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    termios raw = modes;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(slave_, TCSANOW, &raw);
+    std::string unread = read_all(slave_);
+    tcsetattr(slave_, TCSANOW, &modes);
+    return unread;
 }
 
 size_t PtySession::pump(int timeout_ms) {

@@ -55,6 +55,8 @@ struct SessionOptions {
     // alone say.
     bool own_answers = true;
     std::vector<TerminalAnswer> answers;
+    // The terminal's output held from the start, as hold_output(true) holds it.
+    bool output_held = false;
 };
 
 class PtySession {
@@ -96,6 +98,11 @@ public:
     // True once `sig` waits to be taken by the program; false if it ends
     // first or at the deadline.
     bool wait_pending(int sig, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // True once the program sleeps with `sig` held off, waiting for
+    // something with the signals held; false if it ends first or at the
+    // deadline.  Nothing of its output is read meanwhile, as from a
+    // terminal that has fallen behind.
+    bool wait_asleep_holding(int sig, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
     // Reads the program's output until `settled` holds for the screen and
     // nothing more is coming for a moment (a refresh may arrive in pieces),
@@ -118,6 +125,10 @@ public:
 
     // Everything the program wrote to the terminal so far.
     const std::string& output() const { return output_; }
+    // What the terminal holds for whoever reads it next, the shell once the
+    // program has ended: the bytes the terminal has sent and no one has
+    // read, whole lines or not.  Read, so gone afterwards.
+    std::string unread_input() const;
     // When the byte before `offset` of the output arrived, in ms since the
     // start; -1 when it has not.
     double arrival_ms(size_t offset) const;

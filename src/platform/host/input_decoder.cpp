@@ -302,7 +302,7 @@ DecodeStatus reply_event(InputEvent& event, TerminalReply::What what, int mode =
     return DecodeStatus::event;
 }
 
-// The terminal's answers to the program's questions, all of them CSI ? ...
+// The terminal's answers to the program's questions, CSI ? ...
 DecodeStatus terminal_reply(InputEvent& event, const SequenceScan& p, int final) {
     if (final == 'u' && !p.intermediate) return reply_event(event, TerminalReply::What::keyboard_flags);
     if (final == 'c' && !p.intermediate) return reply_event(event, TerminalReply::What::device_attributes);
@@ -403,6 +403,9 @@ DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent
     if (first == '<' && (final == 'M' || final == 'm')) return sgr_mouse(event, p, final);
     if (first == '?') return terminal_reply(event, p, final);
     if (p.private_marker || p.intermediate) return DecodeStatus::swallowed;
+    // The device attributes in the standard's own form, without the ?; with
+    // no parameter it is rxvt's Shift+Right.
+    if (final == 'c' && p.count > 0) return reply_event(event, TerminalReply::What::device_attributes);
 
     const int modifier = p.at(1, 1);
     if (final == 'u') return p.count > 0 ? csi_u_key(event, p.value[0], modifier) : DecodeStatus::swallowed;
@@ -516,6 +519,8 @@ DecodeStatus decode(InputBytes& in, bool timed_out, InputEvent& event, SequenceS
     const int b = in.get();
     if (b < 0) return DecodeStatus::empty;
     if (b == 0x1B) return decode_escape(in, start, timed_out, event, scan);
+    // CSI as one byte, as a terminal set to send 8-bit controls answers.
+    if (b == 0x9B) return decode_csi(in, start, timed_out, event, scan);
     if (b >= 0x80) return decode_utf8(in, start, b, timed_out, event);
     return plain_byte(event, b);
 }

@@ -37,7 +37,7 @@ struct MouseEvent {
 struct TerminalReply {
     enum class What : uint8_t {
         keyboard_flags,     // CSI ? flags u: the progressive keyboard protocol is known
-        device_attributes,  // CSI ? ... c: the primary device attributes, the last answer
+        device_attributes,  // CSI ? ... c or CSI ... c: the primary device attributes, the last answer
         mode,               // CSI ? mode ; state $ y: a DEC private mode's state
     };
     What what;

@@ -18,9 +18,6 @@ constexpr uint64_t kReadNs = 2 * kMs;
 // A change of the mouse buttons waits this long at most for the program to
 // read it before the input behind it goes on regardless.
 constexpr uint64_t kMouseHoldNs = 250 * kMs;
-// The most bytes kept from the terminal: more than the BIOS buffer's 15
-// keys take, and more than any key's or mouse report's sequence.
-constexpr size_t kPendingMost = 256;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -46,7 +43,7 @@ void MouseSnapshot::apply(const MouseEvent& event) {
     }
 }
 
-InputPump::InputPump(uint64_t esc_delay_ns) : pending_(esc_delay_ns, kPendingMost) {}
+InputPump::InputPump(uint64_t esc_delay_ns) : pending_(esc_delay_ns, kKept) {}
 
 void InputPump::place(bool held, int origin_row, int origin_col, int shown_rows) {
     held_ = held;

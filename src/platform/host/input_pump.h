@@ -4,6 +4,7 @@
 // the mouse buttons; and the wait for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/host/input_decoder.h"
@@ -26,6 +27,10 @@ struct MouseSnapshot {
 
 class InputPump {
 public:
+    // The most bytes kept from the terminal: more than the BIOS buffer's 15
+    // keys take, and more than any key's or mouse report's sequence.
+    static constexpr size_t kKept = 256;
+
     explicit InputPump(uint64_t esc_delay_ns);
 
     // Where the screen stands on the terminal and how many of its rows it

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/answer_watch.h"
+#include "platform/host/host_clock.h"
+#include "platform/host/terminal_probe.h"
 #include "platform/host/terminal_signals.h"
 #include "platform/host/terminfo.h"
 
@@ -42,7 +45,12 @@ struct TerminalState {
     volatile sig_atomic_t whole_frames = 0;     // refreshes go out between the marks of mode 2026
     bool handlers_installed = false;
     bool asked = false;      // what the terminal can do has been asked
+    uint64_t asked_ns = 0;   // when
     size_t typed_ahead = 0;  // bytes still to read that the terminal took in before the program's modes
+    // Every byte read from the terminal goes through it, with the handled
+    // signals held, so that a handler finds it as the bytes left it.
+    AnswerWatch watch;
+    unsigned rounds = 0;  // rounds of questions sent, each ended by the device attributes
 };
 
 TerminalState g_term;
@@ -51,6 +59,10 @@ TerminalState g_term;
 // mode 2026, and the primary device attributes, which every terminal
 // answers, last.
 constexpr char kAskAbilities[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+// Asked again on every way out, after the bytes that put the terminal back.
+constexpr char kAskAttributes[] = "\x1b[c";
+// How long the way out waits for that answer at most.
+constexpr uint64_t kAnswerWaitNs = 1000 * kMs;
 constexpr char kPushKeyboard[] = "\x1b[>1u";  // flag 1: Esc and the modified keys as sequences of their own
 constexpr char kPopKeyboard[] = "\x1b[<u";
 constexpr char kFrameEnd[] = "\x1b[?2026l";
@@ -81,7 +93,55 @@ termios raw_modes(const termios& from) {
     return t;
 }
 
-// These four are async-signal-safe: the signal handlers call them.
+// From here to ask_redraw all is async-signal-safe: the signal handlers call it.
+
+// The modes while the terminal's last answer is awaited: the user's own,
+// with NOFLSH, so that a Ctrl+C throws none of the output away, and the
+// input read as it comes, unechoed.  Keys typed meanwhile for what runs
+// next are taken in as the user's modes take them.
+termios handing_back_modes(const termios& from) {
+    termios t = from;
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_lflag |= NOFLSH;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// A terminal that has answered, or may yet (its first questions are not
+// past their deadline), answers again.
+bool terminal_answers() {
+    return g_term.asked &&
+           (g_term.watch.answers() > 0 || monotonic_ns() - g_term.asked_ns < TerminalProbe::kDeadlineNs);
+}
+
+// The terminal is asked its device attributes once more, behind the bytes
+// that put it back: the answer comes once it has read all of them, and
+// after every answer still to come to the questions before.  Those are read
+// out up to it, one byte at a time, so that nothing after it is taken:
+// that is the user's.
+void read_answers_out() {
+    if (!terminal_answers()) return;
+    if (!write_fully(g_term.fd, kAskAttributes, sizeof kAskAttributes - 1)) return;
+    ++g_term.rounds;
+    const uint64_t until = monotonic_ns() + kAnswerWaitNs;
+    while (g_term.watch.answers() < g_term.rounds) {
+        const uint64_t now = monotonic_ns();
+        if (now >= until) return;
+        pollfd pfd{g_term.fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>((until - now + kMs - 1) / kMs));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (pfd.revents & POLLIN) == 0) return;
+        uint8_t b = 0;
+        const ssize_t n = ::read(g_term.fd, &b, 1);
+        if (n == 1) {
+            g_term.watch.feed(&b, 1);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            return;
+        }
+    }
+}
+
 void enter_now() {
     const termios raw = raw_modes(g_term.saved);
     tcsetattr(g_term.fd, TCSADRAIN, &raw);
@@ -90,6 +150,9 @@ void enter_now() {
     g_term.active = 1;
 }
 
+// The user's modes come back once the terminal has read the way out, or has
+// had its time: a Ctrl+C in them, without NOFLSH, throws away what it has
+// not read yet.
 void restore_now() {
     if (!g_term.active) return;
     // A refresh cut off by a signal would leave the terminal waiting for its end.
@@ -98,6 +161,9 @@ void restore_now() {
     write_fully(g_term.fd, g_term.leave.bytes, g_term.leave.size);
     if (g_term.style_used) write_fully(g_term.fd, g_term.style_reset.bytes, g_term.style_reset.size);
     write_fully(g_term.fd, g_term.leave_rest.bytes, g_term.leave_rest.size);
+    const termios handing_back = handing_back_modes(g_term.saved);
+    tcsetattr(g_term.fd, TCSANOW, &handing_back);
+    read_answers_out();
     tcsetattr(g_term.fd, TCSADRAIN, &g_term.saved);
     g_term.active = 0;
 }
@@ -114,6 +180,13 @@ void take_again() {
 void ask_redraw() {
     g_term.redraw = 1;
     wake_up();
+}
+
+ssize_t read_watched(char* buf, size_t most) {
+    SignalsHeld held;
+    const ssize_t n = ::read(g_term.fd, buf, most);
+    if (n > 0) g_term.watch.feed(reinterpret_cast<const uint8_t*>(buf), static_cast<size_t>(n));
+    return n;
 }
 
 void load_caps(int fd) {
@@ -181,8 +254,12 @@ void term_enter() {
     g_term.taken = 1;
     if (g_term.active) return;
     enter_now();
-    if (!g_term.asked) write_fully(g_term.fd, kAskAbilities, sizeof kAskAbilities - 1);
-    g_term.asked = true;
+    if (!g_term.asked) {
+        write_fully(g_term.fd, kAskAbilities, sizeof kAskAbilities - 1);
+        g_term.asked = true;
+        g_term.asked_ns = monotonic_ns();
+        g_term.rounds = 1;
+    }
     // Keys typed while the program was starting were taken in by the
     // terminal in the modes it was found in, where Enter comes as a line
     // feed: those line feeds are read as the Enter that made them.
@@ -225,7 +302,7 @@ bool term_write(const std::string& bytes) { return write_fully(g_term.fd, bytes.
 bool term_read(std::string& into, size_t most) {
     char buf[4096];
     while (most > 0) {
-        const ssize_t n = ::read(g_term.fd, buf, most < sizeof buf ? most : sizeof buf);
+        const ssize_t n = read_watched(buf, most < sizeof buf ? most : sizeof buf);
         if (n > 0) {
             const size_t ahead = std::min(static_cast<size_t>(n), g_term.typed_ahead);
             std::replace(buf, buf + ahead, '\n', '\r');

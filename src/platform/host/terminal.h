@@ -41,7 +41,11 @@ bool term_signal_key(uint8_t ch);
 // Puts the terminal back as it was found: the keyboard protocol's flag
 // popped, mouse reports and keypad off, cursor visible in the terminal's
 // own style, the program's screen left blank and then the alternate
-// screen, the saved modes.  Safe to call twice, and from a signal handler.
+// screen, the saved modes.  The modes come back once the terminal has
+// answered its device attributes asked behind all that (a second at most),
+// so that a Ctrl+C then throws none of it away; every answer to the
+// program's questions is read by then, nothing typed after them.  Safe to
+// call twice, and from a signal handler.
 void term_restore();
 
 // write(2) of all of `n` bytes to `fd`, again after an interruption and
