@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The conventional memory of the DOS build under a headless DOSBox: what the
 # stand-in CAD program gets when started directly and after each task
-# through MarlGate, and the least block each of MARLGATE.COM and
-# MARLGATE.EXE starts in (the program's own block, in paragraphs of 16
+# through MARLGATE.COM and MARLGATE.EXE (all of MarlGate but its resident
+# launcher and its environment copy gone back to MS-DOS), and the least
+# block each starts in (the program's own block, in paragraphs of 16
 # bytes: in that one it runs, one paragraph less is refused with "Not
 # enough memory").
 #
@@ -38,12 +39,20 @@ keys_of() {
   printf '%s' "$k"
 }
 
-printf 'The stand-in CAD program gets (bytes):\n'
+printf 'The stand-in CAD program gets (bytes: the largest block, which MS-DOS gives it):\n'
 run '' 'ACAD x $$$'
-printf '  started directly  %s\n' "$(cat "$work/c/MEM.TXT")"
-for t in 1 2 3 4 5 6 7 8; do
-  run "$(keys_of "$t")" 'MARLGATE'
-  printf '  after task %s      %s\n' "$t" "$(cat "$work/c/MEM.TXT" 2>/dev/null || echo 'not started')"
+direct=$(cat "$work/c/MEM.TXT")
+printf '  started directly        %s\n' "$direct"
+for program in MARLGATE.COM MARLGATE.EXE; do
+  for t in 1 2 3 4 5 6 7 8; do
+    run "$(keys_of "$t")" "$program"
+    if [ -f "$work/c/MEM.TXT" ]; then
+      mem=$(cat "$work/c/MEM.TXT")
+      printf '  %-12s task %s   %s, %d less\n' "$program" "$t" "$mem" $((direct - mem))
+    else
+      printf '  %-12s task %s   not started\n' "$program" "$t"
+    fi
+  done
 done
 
 printf 'The least block (paragraphs; the link says %d = %d bytes):\n' "$least" $((least * 16))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Overlong escape sequences at the menu, in a pseudo-terminal of 80 x 25.
+"""Overlong escape sequences and strings at the menu, in a pseudo-terminal of 80 x 25.
 
 For each case the sequence is sent with a Down behind it; the table says
 whether the Down moved the highlight (its click, the terminal bell, came),
@@ -113,6 +113,9 @@ def main():
     cases += [
         ("ESC [< 130 x '0;' M", b"\x1b[<" + b"0;" * 130 + b"M"),
         ("ESC [ 300 spaces B", b"\x1b[" + b" " * 300 + b"B"),
+        ("ESC ] 100000 x 'x' BEL", b"\x1b]" + b"x" * 100000 + b"\x07"),
+        ("ESC P 1000 x '7' ESC \\", b"\x1bP" + b"7" * 1000 + b"\x1b\\"),
+        ("9Dh 1000 x 'x' 9Ch", b"\x9d" + b"x" * 1000 + b"\x9c"),
     ]
     print(f"{'sequence':28} {'Down moved':>10} {'ticks in 2 s':>12}  on Esc")
     with tempfile.TemporaryDirectory() as cwd:

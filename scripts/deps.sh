@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev libvterm-dev dialog whiptail valgrind gcc-avr avr-libc dpkg-dev lintian man-db dosbox zip)
+  packages+=(libgtest-dev libbenchmark-dev libvterm-dev dialog whiptail valgrind gcc-avr avr-libc dpkg-dev lintian man-db dosbox zip dosfstools mtools)
 fi
 missing=()
 for p in "${packages[@]}"; do

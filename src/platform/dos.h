@@ -80,7 +80,10 @@ bool dos_delete(const char* name, uint16_t* error);
 // directory and extension), and entries 1 on travel in the command tail, so
 // they may hold no blank and come to at most 126 characters with a blank
 // before each (E2BIG otherwise).  Returns only on failure, with the error
-// number.
+// number; on MS-DOS itself, where function 4Bh runs once the rest of the
+// program has gone back to MS-DOS, a failure of that call is reported in
+// the same words ("Critical Error : " and its text, on standard error) by
+// the part that stays, which ends the program with exit code 1.
 uint16_t dos_exec(const char* program, const char* const* args);
 
 // Whether a find first (function 4Eh) that failed with `error` found only

@@ -250,37 +250,43 @@ TEST_F(ChooserRunTest, EmptyListSelectReadsItAgain) {
     }
 }
 
-// A directory that cannot be read (here: no descriptor to spare for it)
-// is said to be so where the names would stand; one where nothing matches
-// is an empty list, with no word.
+// A directory that cannot be read (no descriptor to spare for it, or
+// removed while it is current) is said to be so where the names would
+// stand; one where nothing matches is an empty list, with no word.
 TEST_F(ChooserRunTest, ADirectoryThatCannotBeReadIsSaidSoNotShownEmpty) {
     touch("notes.txt");
+    enum class Fault { none, no_descriptors, removed };
     const struct {
         const char* name;
-        bool descriptors_left;
+        Fault fault;
         std::string row2;
     } cases[] = {
-        {"nothing matches", true, ""},
-        {"the directory cannot be read", false, "Cannot read this directory : Too many open files"},
+        {"nothing matches", Fault::none, ""},
+        {"no descriptor to spare", Fault::no_descriptors, "Cannot read this directory : Too many open files"},
+        {"the directory removed", Fault::removed, "Cannot read this directory : No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
 #if defined(__SANITIZE_ADDRESS__)
         // The sanitizers' checks need descriptors of their own (a pipe to
         // probe memory with): the plain build runs this case.
-        if (!c.descriptors_left) continue;
+        if (c.fault == Fault::no_descriptors) continue;
 #endif
         running = NOT_SET;
         settle();
         host.key(keys::esc);
         rlimit before{};
         getrlimit(RLIMIT_NOFILE, &before);
-        if (!c.descriptors_left) {
+        if (c.fault == Fault::no_descriptors) {
             // The lowest free descriptor is the first over the limit.
             const int next = dup(0);
             close(next);
             const rlimit none{static_cast<rlim_t>(next), before.rlim_max};
             setrlimit(RLIMIT_NOFILE, &none);
+        }
+        if (c.fault == Fault::removed) {
+            ASSERT_EQ(chdir(dir.make_dir("gone").c_str()), 0);
+            ASSERT_EQ(rmdir("../gone"), 0);
         }
         // The list's first row as it stands while the chooser waits for a key.
         std::string row2;
@@ -292,6 +298,7 @@ TEST_F(ChooserRunTest, ADirectoryThatCannotBeReadIsSaidSoNotShownEmpty) {
         run();
         host.on_sync = nullptr;
         setrlimit(RLIMIT_NOFILE, &before);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
         expect_cancelled();
         EXPECT_EQ(row2, c.row2);
     }

@@ -106,7 +106,9 @@ std::string config(const DosboxCase& c) {
            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
            "[dos]\nxms=false\nems=false\numb=false\n"
            "[autoexec]\nmount c \"" +
-           c.drive_c.string() + "\"\nc:\nCALL RUN.BAT\nexit\n";
+           c.drive_c.string() + "\"\n" +
+           (c.floppy_e.empty() ? "" : "imgmount e \"" + c.floppy_e.string() + "\" -t floppy\n") +
+           "c:\nCALL RUN.BAT\nexit\n";
 }
 
 std::string trimmed(std::string s) {

@@ -10,14 +10,23 @@
 
 #include "platform/model/keyboard_bios.h"
 
-// One item of a key script: a BIOS key, or a mark where the screen is dumped
-// (once the program has taken every key before it and asks for input again).
+// One item of a key script: a BIOS key, a mark where the screen is dumped
+// (once the program has taken every key before it and asks for input again),
+// a mark between two keys that go into the buffer at once (the second typed
+// ahead, while the program is busy with the first), or a mark before a key
+// that goes in once MS-DOS has answered the program's look at the input
+// status, as a key typed between two looks (each key goes in as MS-DOS is
+// asked, otherwise).
 struct ScriptItem {
     static constexpr uint16_t kDump = 0xFFFF;
-    uint16_t word;  // scan code << 8 | character, or kDump
+    static constexpr uint16_t kTogether = 0xFFFE;
+    static constexpr uint16_t kBetweenLooks = 0xFFFD;
+    uint16_t word;  // scan code << 8 | character, or one of the marks
 };
 ScriptItem key_item(BiosKey k);
 inline constexpr ScriptItem kDumpMark{ScriptItem::kDump};
+inline constexpr ScriptItem kTogetherMark{ScriptItem::kTogether};
+inline constexpr ScriptItem kBetweenLooksMark{ScriptItem::kBetweenLooks};
 
 // The mouse of a case: DOSBox's own driver; MOUSE.COM in its place, moved
 // by the case's script; or no driver, the INT 33h vector empty or at a bare
@@ -55,6 +64,9 @@ struct DosboxCase {
 
     MouseSetup mouse = MouseSetup::dosbox;
     std::vector<MouseItem> mouse_script{};  // with MouseSetup::scripted
+
+    // A floppy image mounted as E: (imgmount), when given.
+    std::filesystem::path floppy_e{};
 };
 
 struct DosboxRun {

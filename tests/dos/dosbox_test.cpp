@@ -30,8 +30,9 @@ std::string displayed_page(Machine& m) {
 }
 
 // The model's side of KEYS.COM: at each input-status call with the key
-// buffer empty, the next key goes in, and the marks on the way take a copy
-// of the displayed page.
+// buffer empty, the next key goes in (with the one after it when they are
+// marked to go together), and the marks on the way take a copy of the
+// displayed page.
 class KeysHost : public ScriptedHost {
 public:
     explicit KeysHost(std::vector<ScriptItem> script) : script_(std::move(script)) {}
@@ -50,8 +51,11 @@ private:
                 dumps.push_back(displayed_page(m));
                 continue;
             }
+            // The model's input status drops no key: when it goes in makes no difference.
+            if (word == ScriptItem::kBetweenLooks) continue;
             m.keyboard().push(BiosKey{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)});
-            return;
+            if (next_ + 1 >= script_.size() || script_[next_].word != ScriptItem::kTogether) return;
+            ++next_;
         }
     }
 
@@ -129,6 +133,15 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// The user's screen back as it was, with these lines written below.
+void expect_screen_back_with(const DosboxRun& run, const std::vector<std::string>& lines) {
+    ASSERT_EQ(run.before.size(), kPageBytes);
+    ASSERT_EQ(run.after.size(), kPageBytes);
+    std::vector<std::string> changed = changed_rows(run.before, run.after);
+    for (std::string& row : changed) row = trimmed(row);
+    EXPECT_EQ(changed, lines);
+}
+
 class Dosbox : public ::testing::Test {
 protected:
     Dosbox() {
@@ -154,6 +167,11 @@ protected:
 };
 
 const std::vector<ScriptItem> kDownEnter = {kDumpMark, key_item(keys::down), kDumpMark, key_item(keys::enter)};
+
+// The keys of task 1, and of task 2 with the first drawing.
+const std::vector<ScriptItem> kTaskOne = {key_item(keys::down), key_item(keys::enter)};
+const std::vector<ScriptItem> kTaskTwo = {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
+                                          key_item(keys::enter)};
 
 struct AdapterCase {
     const char* name;
@@ -243,15 +261,127 @@ TEST_F(Dosbox, CadProgramFoundAlongPathAfterAMissingDirectory) {
     EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
 }
 
-TEST_F(Dosbox, CadProgramGetsTheMemoryBackThatTheHeapHeld) {
-    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", true, true, kDownEnter});
-    EXPECT_EQ(run.exit_code, "42");
-    const long direct = std::stol(on_c("DIRECT.TXT"));
-    const long through = std::stol(on_c("MEM.TXT"));
-    // MarlGate keeps its code, data and stack while the CAD program runs,
-    // never the whole 64 KiB segment it ran in.
-    EXPECT_LT(direct - through, 0x10000) << direct << " bytes started directly, " << through << " through MarlGate";
+// A 1.44 MB floppy image (mkfs.fat, mtools) whose root directory is full:
+// DRAW and 223 empty files in its 224 entries.
+void make_full_root_floppy(const fs::path& image, const fs::path& scratch) {
+    fs::create_directories(scratch);
+    std::string files;
+    for (int i = 1; i <= 223; ++i) {
+        const std::string name = "F" + std::to_string(1000 + i).substr(1);
+        std::ofstream(scratch / name);
+        files += " '" + (scratch / name).string() + "'";
+    }
+    const std::string img = "'" + image.string() + "'";
+    const std::string command = "mkfs.fat -C -r 224 " + img +
+                                " 1440 >/dev/null && export MTOOLS_SKIP_CHECK=1 && mmd -i " + img +
+                                " ::DRAW && mcopy -i " + img + files + " ::";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
+
+// A file of the image, read with mtools; empty when there is none.
+std::string on_floppy(const fs::path& image, const std::string& name, const fs::path& scratch) {
+    const fs::path out = scratch / "copied";
+    fs::remove(out);
+    const std::string command =
+        "MTOOLS_SKIP_CHECK=1 mcopy -n -i '" + image.string() + "' '::" + name + "' '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "";
+    return read_bytes(out);
+}
+
+// The task script is made in the start-up directory, where the CAD program
+// reads it, never in the root first: on this floppy the root has no room.
+TEST_F(Dosbox, ScriptMadeInTheStartUpDirectoryOfAFloppyWhoseRootIsFull) {
+    const fs::path image = dir.path() / "floppy.img";
+    const fs::path scratch = dir.path() / "scratch";
+    make_full_root_floppy(image, scratch);
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kTaskOne};
+    c.floppy_e = image;
+    c.before_program = {"E:", "CD \\DRAW"};
+    run_dosbox(c);
+    // The exit code, the script and what the CAD program found, all in E:\DRAW.
+    EXPECT_EQ(on_floppy(image, "DRAW/CODE.TXT", scratch), "42\r\n");
+    EXPECT_EQ(on_floppy(image, "DRAW/$$$.SCR", scratch), "1\r\n");
+    EXPECT_EQ(on_floppy(image, "DRAW/SEEN.SCR", scratch), "1\r\n");
+}
+
+// Every directory of PATH is looked in, however long its value: here the
+// last of 25, past the 300th character.
+TEST_F(Dosbox, CadProgramFoundInTheLastDirectoryOfALongPath) {
+    fs::create_directories(drive_c() / "CAD");
+    fs::copy_file(fs::path(MARLGATE_DOS_IMAGES) / "ACAD.EXE", drive_c() / "CAD" / "ACAD.EXE");
+    std::string path;
+    for (int i = 1; i <= 24; ++i) path += "C:\\NOWHERE" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ";";
+    path += "C:\\CAD";
+    ASSERT_GT(path.size(), 300u);
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "C:\\MARLGATE", path, false, false, kTaskOne});
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "1\r\n");
+}
+
+class DosboxProgram : public Dosbox, public ::testing::WithParamInterface<const char*> {};
+
+// All of MarlGate but its resident launcher goes back to MS-DOS before the
+// CAD program is started: it gets within 1 KiB of what it gets started
+// directly, with the .COM and the .EXE, after a task without a drawing
+// (run 1) and after one with the chooser's windows (run 2).
+TEST_P(DosboxProgram, CadProgramGetsTheMemoryMarlGateHad) {
+    make_both("PLAN.DWG", false);
+    std::vector<ScriptItem> script = kTaskOne;
+    script.insert(script.end(), kTaskTwo.begin(), kTaskTwo.end());
+    DosboxCase c{"svga_s3", drive_c(), GetParam(), "C:\\", true, true, script};
+    c.runs = 2;
+    const DosboxRun run = run_dosbox(c);
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "2\r\nC:\\PLAN\r\n");
+    const long direct = std::stol(on_c("DIRECT.TXT"));
+    for (const char* mem : {"MEM1.TXT", "MEM.TXT"}) {
+        const long through = std::stol(on_c(mem));
+        EXPECT_LE(direct - through, 1024)
+            << mem << ": " << direct << " bytes started directly, " << through << " through MarlGate";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DosboxProgram, ::testing::Values("MARLGATE", "MARLGATE.EXE"), [](const auto& p) {
+    return std::string(p.param).find(".EXE") != std::string::npos ? "Exe" : "Com";
+});
+
+// A start that fails once the memory has gone back is reported by the
+// resident part, from its own texts: MS-DOS has written over what was
+// given back (the environment copy goes there first).
+struct FailedStartCase {
+    const char* name;
+    std::string cad_program;  // the bytes of ACAD.EXE
+    const char* text;
+};
+
+class DosboxFailedStart : public Dosbox, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(DosboxFailedStart, SaysWhyAndEndsWithExitCodeOne) {
+    std::ofstream(drive_c() / "ACAD.EXE", std::ios::binary) << GetParam().cad_program;
+    const DosboxRun run = run_dosbox({"svga_s3", drive_c(), "MARLGATE", "C:\\", false, false, kTaskOne});
+    EXPECT_EQ(run.exit_code, "1");
+    EXPECT_EQ(on_c("$$$.SCR"), "1\r\n");
+    expect_screen_back_with(run, {"MarlGate Executing...", std::string("Critical Error : ") + GetParam().text});
+}
+
+// An MZ header of one page that asks for FFFFh paragraphs beside it, at the least.
+std::string exe_asking_for_everything() {
+    std::string exe(512, '\0');
+    const uint16_t words[] = {0x5A4D, 0, 1, 0, 2, 0xFFFF, 0xFFFF, 0, 0x100, 0, 0, 0, 0x1C, 0};
+    for (size_t i = 0; i < std::size(words); ++i) {
+        exe[2 * i] = static_cast<char>(words[i] & 0xFF);
+        exe[2 * i + 1] = static_cast<char>(words[i] >> 8);
+    }
+    return exe;
+}
+
+INSTANTIATE_TEST_SUITE_P(CadPrograms, DosboxFailedStart,
+                         ::testing::Values(
+                             // DOSBox refuses to start an empty file as "access denied".
+                             FailedStartCase{"Empty", "", "Permission denied"},
+                             FailedStartCase{"AskingForMoreMemoryThanThereIs", exe_asking_for_everything(),
+                                             "Cannot allocate memory"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The mouse: MOUSE.COM in DOSBox, and on the model a host that does what it
 // does.  Each of the program's calls of function 03h first takes the dump
@@ -404,37 +534,30 @@ INSTANTIATE_TEST_SUITE_P(Vectors, DosboxNoMouse,
 // MS-DOS does and DOSBox does not is done by FAULTS.COM, the memory left
 // for the program set by HOG.COM.
 
-// The user's screen back as it was, with these lines written below.
-void expect_screen_back_with(const DosboxRun& run, const std::vector<std::string>& lines) {
-    ASSERT_EQ(run.before.size(), kPageBytes);
-    ASSERT_EQ(run.after.size(), kPageBytes);
-    std::vector<std::string> changed = changed_rows(run.before, run.after);
-    for (std::string& row : changed) row = trimmed(row);
-    EXPECT_EQ(changed, lines);
-}
-
 const BiosKey kCtrlC{0x03, 0x2E};
 const BiosKey kCtrlBreak{0x00, 0x00};
 
 struct BreakCase {
     const char* name;
-    std::vector<ScriptItem> script;  // one dump mark, right before the break
+    std::vector<ScriptItem> script;  // one dump mark, before the break
     const char* seen;                // a text of the screen the break came in
+    bool dos_raises;                 // FAULTS.COM raises INT 23h for it, as MS-DOS does
 };
 
 class DosboxBreak : public Dosbox, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
+    const BreakCase& b = GetParam();
     make_both("OLD.DWG", true);
     make_both("OLD.DWG/HOUSE.DWG", false);
-    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, GetParam().script};
-    c.before_keys = {"FAULTS"};
+    DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, b.script};
+    if (b.dos_raises) c.before_keys = {"FAULTS"};
     const DosboxRun run = run_dosbox(c);
     // CODE.TXT is written in the directory current after the program, so
     // it is found in the root only when the start-up directory came back.
     EXPECT_EQ(run.exit_code, "130");
     ASSERT_EQ(run.dumps.size(), 1u);
-    EXPECT_NE(picture(run.dumps[0]).find(GetParam().seen), std::string::npos) << picture(run.dumps[0]);
+    EXPECT_NE(picture(run.dumps[0]).find(b.seen), std::string::npos) << picture(run.dumps[0]);
     expect_screen_back_with(run, {"MarlGate Aborting..."});
     EXPECT_FALSE(fs::exists(drive_c() / "TAIL.TXT")) << "nothing launched";
     for (const fs::path& where : {drive_c(), drive_c() / "OLD.DWG"}) {
@@ -444,16 +567,45 @@ TEST_P(DosboxBreak, EndsTheRunAsEscDoesWithItsOwnExitCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Breaks, DosboxBreak,
-                         ::testing::Values(BreakCase{"CtrlBreakInTheMenu",
-                                                     {key_item(keys::down), kDumpMark, key_item(kCtrlBreak)},
-                                                     "Exit MarlGATE"},
-                                           // Task 2, into OLD.DWG, then Ctrl-C in the chooser there.
-                                           BreakCase{"CtrlCInTheChooser",
-                                                     {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
-                                                      key_item(keys::enter), kDumpMark, key_item(kCtrlC)},
-                                                     "HOUSE"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+// In the menu, and in the chooser (task 2, into OLD.DWG): the break, typed
+// between two looks at the input status (DOSBox) or as MS-DOS is asked
+// (FAULTS.COM then raises INT 23h for it).  The Enter after it must never
+// be read: taken, it would start a task.
+std::vector<ScriptItem> break_after(std::vector<ScriptItem> s, BiosKey key, bool dos_raises) {
+    s.push_back(kDumpMark);
+    if (!dos_raises) s.push_back(kBetweenLooksMark);
+    s.push_back(key_item(key));
+    s.push_back(key_item(keys::enter));
+    return s;
+}
+
+std::vector<ScriptItem> in_the_menu(BiosKey key, bool dos_raises) {
+    return break_after({key_item(keys::down)}, key, dos_raises);
+}
+
+std::vector<ScriptItem> in_the_chooser(BiosKey key, bool dos_raises) {
+    return break_after({key_item(keys::down), key_item(keys::down), key_item(keys::enter), key_item(keys::enter)}, key,
+                       dos_raises);
+}
+
+// DOSBox raises no INT 23h: there the key itself, read from the BIOS, is
+// the break; under MS-DOS (FAULTS.COM) the handler's mark is.
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, DosboxBreak,
+    ::testing::Values(BreakCase{"CtrlCInTheMenu", in_the_menu(kCtrlC, false), "Exit MarlGATE", false},
+                      BreakCase{"CtrlBreakInTheMenu", in_the_menu(kCtrlBreak, false), "Exit MarlGATE", false},
+                      BreakCase{"CtrlCInTheChooser", in_the_chooser(kCtrlC, false), "HOUSE", false},
+                      BreakCase{"CtrlBreakInTheChooser", in_the_chooser(kCtrlBreak, false), "HOUSE", false},
+                      // Typed while the chooser's window explodes open: it
+                      // waits in the buffer behind the Enter that opened it.
+                      BreakCase{"CtrlCTypedWhileTheChooserOpens",
+                                {key_item(keys::down), key_item(keys::down), kDumpMark, key_item(keys::enter),
+                                 kTogetherMark, key_item(kCtrlC), key_item(keys::enter), key_item(keys::enter)},
+                                "Edit an EXISTING",
+                                false},
+                      BreakCase{"CtrlBreakInTheMenuRaisedByDos", in_the_menu(kCtrlBreak, true), "Exit MarlGATE", true},
+                      BreakCase{"CtrlCInTheChooserRaisedByDos", in_the_chooser(kCtrlC, true), "HOUSE", true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Dosbox, CriticalErrorWritingTheScriptFailsTheCallWithoutAPrompt) {
     DosboxCase c{"svga_s3", drive_c(), "MARLGATE", "C:\\", true, false, kDownEnter};
@@ -527,21 +679,22 @@ TEST_P(DosboxLeastMemory, RunsInTheLeastAndRefusesLessVisibly) {
     const long least = least_paragraphs();
     ASSERT_GT(least, 0);
     make_both("PLAN.DWG", false);
-    const std::vector<ScriptItem> task2 = {key_item(keys::down), key_item(keys::down), key_item(keys::enter),
-                                           key_item(keys::enter)};
-    DosboxCase c{"svga_s3", drive_c(), l.program, "C:\\", true, false, task2};
+    // Standard output goes to a file: the refusal still shows.
+    DosboxCase c{"svga_s3", drive_c(), std::string(l.program) + " >OUT.TXT", "C:\\", true, false, kTaskTwo};
     c.before_program = {"HOG " + std::to_string(least - l.below)};
     const DosboxRun run = run_dosbox(c);
-    EXPECT_EQ(run.exit_code, "1");
     if (l.below > 0) {
+        EXPECT_EQ(run.exit_code, "1");
         expect_screen_back_with(run, {"Not enough memory"});
+        EXPECT_EQ(on_c("OUT.TXT"), "");
         EXPECT_FALSE(fs::exists(drive_c() / "$$$.SCR"));
         return;
     }
-    // The chooser's window opened in the least heap; the stand-in CAD
-    // program finds what MarlGate gave back too little.
-    EXPECT_EQ(on_c("$$$.SCR"), "2\r\nC:\\PLAN\r\n");
-    expect_screen_back_with(run, {"MarlGate Executing...", "Not enough memory"});
+    // The chooser's window opened in the least heap, and the CAD program
+    // gets what MarlGate had, but for its resident part (within 1 KiB).
+    EXPECT_EQ(run.exit_code, "42");
+    EXPECT_EQ(on_c("SEEN.SCR"), "2\r\nC:\\PLAN\r\n");
+    EXPECT_GE(std::stol(on_c("MEM.TXT")), least * 16 - 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DosboxLeastMemory,

@@ -2,6 +2,7 @@
 // drawings, stepping into a directory named like one, cancelling back to
 // the menu, and the task script and launch that a chosen drawing leads to.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "e2e/cad_scene.h"
 #include "e2e/menu_screen.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -166,6 +168,26 @@ TEST(Chooser, EscKeepsTheDirectorySteppedInto) {
     EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), script);
     EXPECT_EQ(scene.dir.read_file("record.scr"), script) << "the CAD program found it";
     EXPECT_FALSE(scene.dir.exists("work/OLD.DWG/$$$.scr"));
+}
+
+// The start-up directory removed while the menu stands: the chooser says
+// it cannot be read, as it says of any directory it cannot read, and Esc
+// still goes back to the menu.
+TEST(Chooser, AStartUpDirectoryRemovedMeanwhileIsSaidSo) {
+    TempDir dir;
+    SessionOptions o;
+    o.cwd = dir.make_dir("gone");
+    o.env["PWD"] = o.cwd.string();
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    ASSERT_EQ(rmdir(o.cwd.c_str()), 0);
+    s.send(std::string(kDown) + kDown + "\r");
+    const std::string said = "Cannot read this directory : No such file or directory";
+    EXPECT_TRUE(s.wait_for_text(2, 2, said)) << s.screen().picture();
+    s.send("\x1b");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
+    s.send("\x1b");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
 
 }  // namespace

@@ -317,22 +317,26 @@ const std::string kNotInstalled =
     "TERMINFO_DIRS\n";
 
 // A terminal that cannot place the cursor, or not with the ESC [ sequences
-// the program sends (a VT52 moves it with ESC Y), is refused before
-// anything is sent to it, and so is one whose terminfo entry is not
-// installed, with the mends said; no entry is guessed for a name like
+// the program sends (a VT52 moves it with ESC Y: its entry lacks them, and
+// that is what is said), is refused before anything is sent to it, and so
+// is one whose terminfo entry is not installed, with the mends said; no entry is guessed for a name like
 // xterm's.  Control characters in TERM are shown, not sent.
 TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
     const std::string cannot_place = ") cannot place the cursor; run MarlGate in a full-screen terminal\n";
+    const std::string lacks_ansi =
+        ") lacks the ESC [ sequences MarlGate writes; run MarlGate in a terminal that takes them, such as xterm\n";
+    const std::string this_terminal = "marlgate: this terminal (TERM=";
+    const std::string description = "marlgate: the terminal's description (terminfo for TERM=";
     const struct {
         const char* term;
         const char* shown;
-        bool missing;
+        std::string said_before, said_after;
     } cases[] = {
-        {"dumb", "dumb", false},
-        {"vt52", "vt52", false},
-        {"no-such-terminal", "no-such-terminal", true},
-        {"xterm-no-such-terminal", "xterm-no-such-terminal", true},
-        {"x\x1b[7mREV", "x\\x1b[7mREV", true},
+        {"dumb", "dumb", this_terminal, cannot_place},
+        {"vt52", "vt52", description, lacks_ansi},
+        {"no-such-terminal", "no-such-terminal", description, kNotInstalled},
+        {"xterm-no-such-terminal", "xterm-no-such-terminal", description, kNotInstalled},
+        {"x\x1b[7mREV", "x\\x1b[7mREV", description, kNotInstalled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("TERM=") + c.shown);
@@ -342,12 +346,7 @@ TEST(Lifecycle, TerminalThatCannotPlaceTheCursorIsRefused) {
         o.stderr_file = dir.path() / "err";
         PtySession s(o);
         EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-        if (c.missing) {
-            EXPECT_EQ(dir.read_file("err"), std::string("marlgate: the terminal's description (terminfo for TERM=") +
-                                                c.shown + kNotInstalled);
-        } else {
-            EXPECT_EQ(dir.read_file("err"), std::string("marlgate: this terminal (TERM=") + c.shown + cannot_place);
-        }
+        EXPECT_EQ(dir.read_file("err"), c.said_before + c.shown + c.said_after);
         EXPECT_EQ(s.output(), "");
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }
@@ -422,28 +421,45 @@ TEST(Lifecycle, TerminfoEntryOfTheUsersOwnIsFound) {
     }
 }
 
-// With no descriptor to spare, terminfo cannot be opened: that is what the
-// program says, not that the terminal cannot place the cursor.  Six are
-// the standard three, the terminal and the wake-up's two.
-TEST(Lifecycle, TerminfoThatCannotBeOpenedIsSaidSo) {
+// What the program says on standard error when it may open only `most`
+// descriptors: it ends with exit code 2 and leaves the terminal untouched.
+std::string said_with_descriptors(rlim_t most) {
     TempDir dir;
     SessionOptions o;
     o.stderr_file = dir.path() / "err";
 #if defined(__SANITIZE_ADDRESS__)
     o.env["ASAN_OPTIONS"] = "detect_leaks=0";  // the leak check at the end needs descriptors of its own
 #endif
-    o.prepare = [] {
+    o.prepare = [most] {
         close_range(3, ~0U, 0);  // nothing more inherited than the standard three
-        const rlimit six{6, 6};
-        return setrlimit(RLIMIT_NOFILE, &six) == 0;
+        const rlimit limit{most, most};
+        return setrlimit(RLIMIT_NOFILE, &limit) == 0;
     };
     PtySession s(o);
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(2));
-    EXPECT_EQ(dir.read_file("err"),
-              "marlgate: the terminal's description (terminfo for TERM=xterm-256color) cannot be opened (Too many "
-              "open files)\n");
     EXPECT_EQ(s.output(), "");
     EXPECT_EQ(s.stty_modes(), s.initial_modes());
+    return dir.read_file("err");
+}
+
+// With no descriptor to spare, terminfo cannot be opened: that is what the
+// program says, not that the terminal cannot place the cursor.  Six are
+// the standard three, the terminal and the wake-up's two.
+TEST(Lifecycle, TerminfoThatCannotBeOpenedIsSaidSo) {
+    EXPECT_EQ(said_with_descriptors(6),
+              "marlgate: the terminal's description (terminfo for TERM=xterm-256color) cannot be opened (Too many "
+              "open files)\n");
+}
+
+// With fewer, the wake-up cannot be made beside the terminal: there is a
+// terminal, the descriptors are short, and that is what is said.
+TEST(Lifecycle, TooFewDescriptorsAreSaidSo) {
+    // (With three the program cannot even be loaded: its libraries need one.)
+    for (const rlim_t most : {4, 5}) {
+        EXPECT_EQ(said_with_descriptors(most),
+                  "marlgate: too few file descriptors to run (wake-up pipe: Too many open files)\n")
+            << most;
+    }
 }
 
 // A terminal without colours gets the monochrome adapter: intensity, and

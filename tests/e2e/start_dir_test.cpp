@@ -32,6 +32,8 @@ TEST(StartUp, RefusedBeforeTheTerminalIsTouched) {
         std::string reason;
     } cases[] = {
         {"My Drawings", "a space in a name); start MarlGate in a directory whose path has none"},
+        {"star*q?", "a \"*\" in a name); start MarlGate in a directory whose path has none"},
+        {"nul", "\"nul\", a name DOS keeps for a device); start MarlGate in a directory whose path has none"},
         {too_long, "128 characters as a DOS path, more than 127); start MarlGate in a directory with a shorter path"},
     };
     for (const auto& c : cases) {

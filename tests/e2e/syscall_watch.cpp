@@ -1,8 +1,12 @@
 #include "e2e/syscall_watch.h"
 
+#include <elf.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -59,6 +63,16 @@ bool SyscallWatch::run_until_it_calls(long nr) {
         nr);
 }
 
+bool SyscallWatch::run_until_it_makes_a_new_file() {
+    return run_until(
+        [](pid_t, const __ptrace_syscall_info& call, long) {
+            constexpr uint64_t kNew = O_CREAT | O_EXCL;
+            return call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_openat &&
+                   (call.entry.args[2] & kNew) == kNew;
+        },
+        0);
+}
+
 bool SyscallWatch::run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_info& call, long arg), long arg) {
     if (!held_) return false;
     int pass_on = 0;
@@ -80,6 +94,22 @@ bool SyscallWatch::run_until(bool (*wanted)(pid_t pid, const __ptrace_syscall_in
             pass_on = stop;  // a signal on its way to the program
         }
     }
+}
+
+bool SyscallWatch::take_away_the_stack() {
+    // Below the lowest address the kernel lets a program map (64 KiB by default).
+    constexpr unsigned long long kNowhere = 0x8000;
+    user_regs_struct regs{};
+    iovec io{&regs, sizeof regs};
+    if (!held_ || ptrace(PTRACE_GETREGSET, pid_, NT_PRSTATUS, &io) != 0) return false;
+#if defined(__x86_64__)
+    regs.rsp = kNowhere;
+#elif defined(__aarch64__)
+    regs.sp = kNowhere;
+#else
+    return false;
+#endif
+    return ptrace(PTRACE_SETREGSET, pid_, NT_PRSTATUS, &io) == 0;
 }
 
 void SyscallWatch::let_go() {

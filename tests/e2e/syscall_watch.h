@@ -31,6 +31,16 @@ public:
     // Lets the program run until it is about to make system call `nr`
     // (SYS_fsync), and holds it there; false if it ends first.
     bool run_until_it_calls(long nr);
+    // Lets the program run until it is about to make a file that must not
+    // exist yet (openat with O_CREAT and O_EXCL), and holds it there; false
+    // if it ends first.
+    bool run_until_it_makes_a_new_file();
+
+    // Puts the program's stack pointer where no memory is, as a stack that
+    // has run out leaves it: its next use of the stack is a crash, and no
+    // handler can run on that stack.  False where it cannot be done (a
+    // processor this does not know).
+    bool take_away_the_stack();
 
     // The program goes on untraced, from where it was held.
     void let_go();

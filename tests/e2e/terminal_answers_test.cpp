@@ -67,6 +67,16 @@ const std::vector<Terminal>& terminals() {
          {{"\x1b[c", {"\x1b[?2026;0$y\x1b[?62;c"}}},
          false,
          false},
+        // Late answers to a shell's questions (a colour, a setting, a
+        // capability, a title) come in before the device attributes.
+        {"StringsBefore",
+         "with strings before its answers",
+         false,
+         {{"\x1b[c",
+           {"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP1$r0m\x1b\\\x1bP1+r544e=787465726d\x1b\\\x1b]0;hi\x07",
+            "\x1b_Gi=1;OK\x1b\\\x1b[?62;c"}}},
+         false,
+         false},
         {"AttributesOnly", "answering only its device attributes", true, {}, false, false},
         {"Silent", "answering nothing", false, {}, false, false},
     };
@@ -119,6 +129,24 @@ TEST_P(TerminalAnswers, NeverTakenAsKeys) {
     EXPECT_EQ(describe_status(s.wait_exit(std::chrono::milliseconds(0))), "still running");
     s.send(t.keyboard_protocol ? "\x1b[B" : "\x1bOB");
     EXPECT_TRUE(s.wait_for([](const VtermScreen& v) { return menu_with_highlight(v, 1); })) << s.screen().picture();
+}
+
+// Strings (OSC, DCS, APC, PM, SOS; 7- and 8-bit) that come at the menu, a
+// late answer to a question of the program before, are dropped whole: the
+// menu stays, the key behind them is read, and a lone Esc still ends it.
+TEST(TerminalAnswers, StringsAtTheMenuAreNoKeys) {
+    PtySession s(SessionOptions{});
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.drain();
+    s.send("\x1b]0;hi\x07\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP1$r0m\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\");
+    const std::string osc8 = "\x9d", dcs8 = "\x90", apc8 = "\x9f", st8 = "\x9c";
+    s.send(osc8 + "0;hi" + st8 + dcs8 + "1$r0m" + st8 + apc8 + "Gi=1\x07");
+    s.send("\x1b]" + std::string(1000, 'x') + "\x07\x1bOB");
+    EXPECT_TRUE(s.wait_for([](const VtermScreen& v) { return menu_with_highlight(v, 1); })) << s.screen().picture();
+    EXPECT_EQ(describe_status(s.wait_exit(std::chrono::milliseconds(0))), "still running");
+    s.send("\x1b");
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
 }
 
 // Esc ends the menu: where the protocol is in use at once, with the Esc

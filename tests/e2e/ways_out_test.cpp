@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -492,26 +493,62 @@ TEST(WaysOut, AnEndAsTheStopIsRaisedIsTakenInstead) {
     }
 }
 
-// An end while the task script is committed to the disk (a slow disk, a
-// network file system): the program is held as it is about to commit, the
-// signal sent there.  The new file goes with the program; the older
-// "$$$.scr" stays as it was.
-TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
+// A crash where the stack has run out (a runaway recursion): its handler
+// runs all the same, on a stack of its own, and puts the terminal back
+// before the crash ends the program.  The stack is taken away from the
+// program as it waits in the menu; the key that wakes it makes it crash.
+TEST(WaysOut, ACrashWithNoStackLeftPutsTheTerminalBack) {
+    SessionOptions o;
+    o.prepare = [] {
+        const rlimit no_core{0, 0};
+        return setrlimit(RLIMIT_CORE, &no_core) == 0;
+    };
+    PtySession s(o);
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    {
+        SyscallWatch watch(s.program_pid());
+        if (!watch.error().empty()) GTEST_SKIP() << watch.error();
+        if (!watch.take_away_the_stack()) GTEST_SKIP() << "the stack pointer cannot be set on this processor";
+    }
+    s.send("x");
+    EXPECT_EQ(describe_status(s.wait_exit()), killed_by(SIGSEGV)) << s.screen().picture();
+    expect_terminal_as_before(s, modes);
+    expect_lines(s.screen(), {prompt()});
+}
+
+// How the program's run has gone, for a failure's message: how long since
+// it started and the last it wrote, so that an end that came too soon, or
+// none, says where it was.
+std::string run_so_far(PtySession& s) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.started()).count();
+    const std::string& out = s.output();
+    const std::string last = out.substr(out.size() > 160 ? out.size() - 160 : 0);
+    return std::to_string(ms) + " ms since the start, " + (s.exited() ? "ended" : "running") + ", " +
+           std::to_string(out.size()) + " bytes written, the last " + testing::PrintToString(last) + "\n" +
+           s.screen().picture();
+}
+
+// An end at a moment of the task script's making, where `hold` holds the
+// program; the signal is sent there.  The new file goes with the program;
+// the older "$$$.scr" stays as it was.
+void end_while_the_script_is_made(bool (*hold)(SyscallWatch& watch), const char* at) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         Scene scene(Obstacle::none);
         write_file(scene.work / "$$$.scr", "old\r\n");
         PtySession s(scene.options(Obstacle::none));
         const std::string modes = s.initial_modes();
-        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+        ASSERT_TRUE(s.wait_for(menu_up)) << run_so_far(s);
         {
             SyscallWatch watch(s.program_pid());
             if (!watch.error().empty()) GTEST_SKIP() << watch.error();
             s.send("\x1bOB\r");
-            ASSERT_TRUE(watch.run_until_it_calls(SYS_fsync)) << "no commit";
+            ASSERT_TRUE(hold(watch)) << "never " << at << "; " << run_so_far(s);
             s.signal(sig);
         }
-        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << s.screen().picture();
+        EXPECT_EQ(describe_status(s.wait_exit()), killed_by(sig)) << run_so_far(s);
         expect_terminal_as_before(s, modes);
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(scene.work)) left.push_back(entry.path().filename().string());
@@ -519,6 +556,18 @@ TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
         EXPECT_EQ(left, (std::vector<std::string>{"$$$.scr", "HOUSE.DWG", "draw"}));
         EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), "old\r\n");
     }
+}
+
+// The signal comes as the new file is made: it exists before the call
+// returns, and the end must not come between its making and its note.
+TEST(WaysOut, AnEndAsTheScriptIsMadeLeavesNothingBehind) {
+    end_while_the_script_is_made([](SyscallWatch& watch) { return watch.run_until_it_makes_a_new_file(); }, "made");
+}
+
+// While the task script is committed to the disk (a slow disk, a network
+// file system).
+TEST(WaysOut, AnEndWhileTheScriptIsCommittedLeavesNothingBehind) {
+    end_while_the_script_is_made([](SyscallWatch& watch) { return watch.run_until_it_calls(SYS_fsync); }, "committed");
 }
 
 }  // namespace

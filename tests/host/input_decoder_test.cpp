@@ -236,6 +236,33 @@ TEST(InputDecoder, ProgressiveKeyboardForms) {
     }
 }
 
+// The progressive keyboard protocol's event types, `modifiers:event-type`:
+// a key let go does nothing, in every form a key takes; a repeat is a
+// press.  Sent also by a terminal that was never asked for them (a program
+// before left its flags pushed).
+TEST(InputDecoder, KeyReleasesDoNothingAndRepeatsPress) {
+    expect_keys({
+        {"\x1b[1;1:1B", keys::down},
+        {"\x1b[1;1:2B", keys::down},
+        {"\x1b[1;5:2B", 0x00, 0x91},
+        {"\x1b[27;1:2u", keys::esc},
+        {"\x1b[13;1:1u", keys::enter},
+        {"\x1b[99;5:2u", 0x03, 0x2E},
+        {"\x1b[5;1:2~", keys::page_up},
+        {"\x1b[1;1:2P", keys::f1},
+        // Other sub-parameters (the alternate keys of flag 4) change nothing.
+        {"\x1b[97:65;2u", 'A', 0x1E},
+        {"\x1b[97:65:97;1:2u", 'a', 0x1E},
+    });
+    for (const char* release :
+         {"\x1b[1;1:3B", "\x1b[1;5:3B", "\x1b[1;1:3A", "\x1b[1;1:3H", "\x1b[1;1:3P", "\x1b[27;1:3u", "\x1b[13;1:3u",
+          "\x1b[99;5:3u", "\x1b[97:65;2:3u", "\x1b[57399;1:3u", "\x1b[5;1:3~", "\x1b[21;1:3~"}) {
+        const Decoded d = decode_all(std::string(release) + "q", true);
+        EXPECT_EQ(show(keys_of(std::string(release) + "q")), "71/10 ") << testing::PrintToString(release);
+        EXPECT_EQ(d.left, 0u) << testing::PrintToString(release);
+    }
+}
+
 // The terminal's answers to the program's questions come out as replies,
 // never as keys: the device attributes in every standard form too (the
 // Linux console's, without the ?, with CSI as the one byte 9Bh, \233).
@@ -264,6 +291,53 @@ TEST(InputDecoder, TerminalAnswersAreReplies) {
                 EXPECT_EQ(decode_all(std::string(c.bytes, cut), false).last, DecodeStatus::incomplete) << cut;
             }
         });
+}
+
+// OSC, DCS, APC, PM and SOS strings (a terminal's late answer to a question
+// a program before this one asked) are read to their terminator, BEL or
+// ST, and dropped: never Esc, never keys.
+TEST(InputDecoder, StringsAreReadToTheirEndAndDropped) {
+    const std::string kOsc8 = "\x9d", kDcs8 = "\x90", kApc8 = "\x9f", kPm8 = "\x9e", kSos8 = "\x98", kSt8 = "\x9c";
+    const std::vector<std::string> strings = {
+        "\x1b]0;hi\x07",                            // a window title, BEL-terminated
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",         // a colour answer, ST-terminated
+        "\x1bP1$r0m\x1b\\",                         // DECRQSS
+        "\x1bP1+r544e=787465726d\x1b\\",            // XTGETTCAP
+        "\x1b_Gi=1;OK\x1b\\",                       // APC
+        "\x1b^note\x1b\\",                          // PM
+        "\x1bXsos\x07",                             // SOS
+        "\x1b]2;\xc4\x9c\xc5\x93\x07",              // UTF-8 with bytes 9Ch and 93h in a 7-bit string
+        "\x1b]" + std::string(5000, 'x') + "\x07",  // any length
+        // The 8-bit forms, ended by BEL, their ST or ESC \.
+        kOsc8 + "0;hi\x07",
+        kOsc8 + "11;rgb:0000/0000/0000" + kSt8,
+        kDcs8 + "1$r0m" + kSt8,
+        kApc8 + "Gi=1\x1b\\",
+        kPm8 + "note" + kSt8,
+        kSos8 + "sos" + kSt8,
+    };
+    for_each_case(strings, std::identity{}, [](const std::string& bytes) {
+        EXPECT_EQ(show(keys_of(bytes + "q")), "71/10 ");
+        EXPECT_EQ(decode_all(bytes + "q", false).left, 0u);
+        // Cut anywhere, a string waits for its rest, then goes whole.
+        for (size_t cut = 1; cut < bytes.size() && cut < 64; ++cut) {
+            const std::string part = bytes.substr(0, cut);
+            EXPECT_EQ(decode_all(part, false).last, DecodeStatus::incomplete) << cut;
+            if (cut > 2) {
+                EXPECT_EQ(show(keys_of(part)), "") << cut;
+            }
+        }
+    });
+    // An Esc that does not end a string ends it before itself, and begins a
+    // sequence of its own.
+    EXPECT_EQ(show(keys_of("\x1b]0;hi\x1b[A")), "00/48 ");
+    EXPECT_EQ(show(keys_of("\x1bPq\x1bx")), "00/2D ");
+    // An introducer alone by the Esc delay is what it was before: Alt with
+    // its letter, or Esc and the character.
+    EXPECT_EQ(show(keys_of("\x1bP")), "00/19 ");
+    EXPECT_EQ(show(keys_of("\x1bX")), "00/2D ");
+    EXPECT_EQ(show(keys_of("\x1b]")), "1B/01 5D/1B ");
+    EXPECT_EQ(show(keys_of("\x1b_")), "1B/01 5F/0C ");
 }
 
 // What only looks like a device attributes answer stays what it is: rxvt's

@@ -128,6 +128,33 @@ TEST(PendingInput, SequenceLongerThanTheRoomIsDroppedWhole) {
     });
 }
 
+// A string (OSC, DCS, APC, PM, SOS) longer than the room is dropped to its
+// terminator, however it is cut; a lone Esc behind it is still Esc.
+TEST(PendingInput, StringLongerThanTheRoomIsDroppedToItsEnd) {
+    const std::string title = "\x1b]0;" + std::string(40, 't');
+    expect_events({
+        {{title + "\x07" + "ab"}, "ab"},
+        {{title + "\x1b\\ab"}, "ab"},
+        {{"\x9d" + std::string(300, 'x') + "\x9c" + "ab"}, "ab"},
+        {{"\x1bP" + std::string(100000, '7') + "\x1b\\z"}, "z"},
+        // Its terminator cut in two, anywhere.
+        {{title, "\x1b", "\\ab"}, "ab"},
+        {{title + "\x1b", "\\ab"}, "ab"},
+        // Letters in a later piece are still the string's.
+        {{title, "ABC",
+          "\x07"
+          "ab"},
+         "ab"},
+        // An Esc that begins something else ends the string, and counts.
+        {{title, "\x1b[Bab"}, "{50}ab"},
+        {{title + "\x1b", "[Bab"}, "{50}ab"},
+        // The Esc delay ends one never terminated, with its last Esc.
+        {{title, kPause, "ab"}, "ab"},
+        {{title + "\x1b", kPause, "\\ab"}, "\\ab"},
+        {{title + "\x07", "\x1b"}, "{01}"},
+    });
+}
+
 // A key the reader cannot hand over stays at the front, and reading waits
 // behind it; taken later, it comes first.
 TEST(PendingInput, KeptEventComesFirstOnceTaken) {

@@ -51,7 +51,10 @@ TEST(StartDir, RefusedWithTheDirectoryAndTheReason) {
     const std::string longest(124 - at.size(), 'L');  // its text, "C:" and the path, is 127 characters
     dir.make_dir(longest);
     dir.make_dir(longest + "x");
-    for (const char* name : {"Plain", "My Drawings", "a\\b", "proj\nQUIT", "bell\x07"}) dir.make_dir(name);
+    for (const char* name : {"Plain", "My Drawings", "a\\b", "proj\nQUIT", "bell\x07", "star*q?", "a:b", "pi|pe", "con",
+                             "Nul.d", "com1", "LPT3", "clock$", "com5"}) {
+        dir.make_dir(name);
+    }
     fs::create_symlink("My Drawings", dir.path() / "draw");
     fs::create_symlink("My Drawings", dir.path() / "My Link");
     const struct {
@@ -70,6 +73,16 @@ TEST(StartDir, RefusedWithTheDirectoryAndTheReason) {
         {"a backslash", "a\\b", std::nullopt, refusal(at + "/a\\b", "a \"\\\" in a name")},
         {"a line end", "proj\nQUIT", std::nullopt, refusal(at + "/proj\\x0aQUIT", "a control character in a name")},
         {"a bell", "bell\x07", std::nullopt, refusal(at + "/bell\\x07", "a control character in a name")},
+        {"a star", "star*q?", std::nullopt, refusal(at + "/star*q?", "a \"*\" in a name")},
+        {"a colon", "a:b", std::nullopt, refusal(at + "/a:b", "a \":\" in a name")},
+        {"a bar", "pi|pe", std::nullopt, refusal(at + "/pi|pe", "a \"|\" in a name")},
+        {"CON", "con", std::nullopt, refusal(at + "/con", "\"con\", a name DOS keeps for a device")},
+        {"NUL with an extension", "Nul.d", std::nullopt,
+         refusal(at + "/Nul.d", "\"Nul.d\", a name DOS keeps for a device")},
+        {"COM1", "com1", std::nullopt, refusal(at + "/com1", "\"com1\", a name DOS keeps for a device")},
+        {"LPT3", "LPT3", std::nullopt, refusal(at + "/LPT3", "\"LPT3\", a name DOS keeps for a device")},
+        {"CLOCK$", "clock$", std::nullopt, refusal(at + "/clock$", "\"clock$\", a name DOS keeps for a device")},
+        {"COM5, no device", "com5", std::nullopt, ""},
         {"128 characters", longest + "x", std::nullopt,
          refusal(at + "/" + longest + "x", "128 characters as a DOS path, more than 127", "with a shorter path")},
     };

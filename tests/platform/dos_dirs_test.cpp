@@ -131,8 +131,34 @@ TEST_F(DosDirs, WhatTheViewCanShow) {
         {"/w/tab\tbed", Unfit::control},
         {"/w/esc\x1b[2J", Unfit::control},
         {"/w/del\x7f", Unfit::control},
+        // The characters no DOS name may hold, and the names DOS keeps for
+        // its devices, with or without an extension, in any case, anywhere
+        // in the path.
+        {"/tmp/d/star*q", Unfit::reserved},
+        {"/tmp/d/what?", Unfit::reserved},
+        {"/tmp/d/a:b", Unfit::reserved},
+        {"/tmp/d/say\"hi\"", Unfit::reserved},
+        {"/tmp/d/<in>", Unfit::reserved},
+        {"/tmp/d/pi|pe", Unfit::reserved},
+        {"/tmp/con", Unfit::device},
+        {"/tmp/NUL/draw", Unfit::device},
+        {"/tmp/Aux.dir", Unfit::device},
+        {"/prn", Unfit::device},
+        {"/tmp/com1", Unfit::device},
+        {"/tmp/com4.txt", Unfit::device},
+        {"/tmp/lpt1", Unfit::device},
+        {"/tmp/LPT3", Unfit::device},
+        {"/tmp/clock$", Unfit::device},
+        // Names that only resemble them.
+        {"/tmp/com5/lpt4/com0/console/nul_/conx.txt/clock/acon", Unfit::none},
+        {"/tmp/a+b,c;d=e[f]", Unfit::none},
     };
     for (const auto& c : cases) EXPECT_EQ(dos::paths::fit_of(c.host), c.fit) << c.host;
+    std::string part;
+    EXPECT_EQ(dos::paths::fit_of("/tmp/d/a:b?", &part), Unfit::reserved);
+    EXPECT_EQ(part, ":") << "the first that does not fit";
+    EXPECT_EQ(dos::paths::fit_of("/tmp/Com2.d/con", &part), Unfit::device);
+    EXPECT_EQ(part, "Com2.d");
 }
 
 TEST_F(DosDirs, TheStartUpTextComesFromPwdWhenItNamesTheDirectory) {
@@ -210,12 +236,13 @@ TEST_F(DosDirs, ChangeDirectoryRefusesWhatTheViewCannotShow) {
     const std::string deep(127 - base - 1, 'd');
     dir.make_dir(deep + "/MORE");
     dir.make_dir(deep + "/M");
-    for (const char* target : {"a b", "a\\b", "proj\nQUIT"}) dir.make_dir(target);
+    for (const char* target : {"a b", "a\\b", "proj\nQUIT", "star*q", "con"}) dir.make_dir(target);
     fs::create_symlink("a b", d / "SPACE.DWG");
     fs::create_symlink("a\\b", d / "BSLASH.DWG");
     fs::create_symlink("proj\nQUIT", d / "CTRL.DWG");
+    fs::create_symlink("star*q", d / "STAR.DWG");
     const std::string start = dos_text_of(d);
-    for (const char* to : {"SPACE.DWG", "BSLASH.DWG", "CTRL.DWG", "a b"}) {
+    for (const char* to : {"SPACE.DWG", "BSLASH.DWG", "CTRL.DWG", "a b", "STAR.DWG", "CON", "con"}) {
         EXPECT_EQ(change_dir_error(to), ENOENT) << to;
         EXPECT_EQ(current_dir(), start) << to << ": the directory stays";
     }

@@ -136,13 +136,50 @@ TEST_F(DosExec, MissingEverywhereIsNoSuchFile) {
     EXPECT_EQ(launch(kLaunchArgs, "nowhere\\acad.exe").error, ENOENT);
 }
 
-TEST_F(DosExec, AProgramThatMayNotBeRunIsPermissionDenied) {
-    program("acad.exe", fs::perms(0644));
-    program("bin/acad.exe");
-    PathSetting path(at("bin").c_str());
-    Outcome o = launch();
-    EXPECT_EQ(o.error, EACCES) << "the first file found is the one started";
-    EXPECT_STREQ(dos_error_text(o.error), "Permission denied");
+// As a shell searches: a file found that may not be run is passed over;
+// only when none further on can be run is the launch refused, with the
+// reason for the one that could not.
+TEST_F(DosExec, AProgramThatMayNotBeRunIsPassedOver) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, fs::perms>> programs;
+        uint16_t error;
+        const char* started;
+    } cases[] = {
+        {"in the current directory, one along PATH",
+         {{"acad.exe", fs::perms(0644)}, {"bin/acad.exe", fs::perms(0755)}},
+         0,
+         "bin/acad.exe"},
+        {"earlier along PATH",
+         {{"bin/acad.exe", fs::perms(0644)}, {"bin2/acad.exe", fs::perms(0755)}},
+         0,
+         "bin2/acad.exe"},
+        {"in another case, earlier",
+         {{"bin/ACAD.EXE", fs::perms(0600)}, {"bin2/Acad.exe", fs::perms(0700)}},
+         0,
+         "bin2/Acad.exe"},
+        {"the only one", {{"bin2/acad.exe", fs::perms(0644)}}, EACCES, nullptr},
+        {"every one", {{"acad.exe", fs::perms(0644)}, {"bin/acad.exe", fs::perms(0600)}}, EACCES, nullptr},
+        {"none at all", {{"bin/other.exe", fs::perms(0755)}}, ENOENT, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        ASSERT_EQ(chdir(here.path().c_str()), 0);
+        const std::string dirs = (here.path() / "bin").string() + ":" + (here.path() / "bin2").string();
+        PathSetting path(dirs.c_str());
+        for (const auto& [file, perms] : c.programs) {
+            here.write_file(file, "#!/bin/sh\nexit 0\n");
+            fs::permissions(here.path() / file, perms);
+        }
+        const Outcome o = launch();
+        EXPECT_EQ(o.error, c.error);
+        if (c.started != nullptr) {
+            EXPECT_EQ(o.path, (here.path() / c.started).string());
+        }
+    }
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_STREQ(dos_error_text(EACCES), "Permission denied");
 }
 
 TEST_F(DosExec, ANameWithADirectoryIsTakenAsItStands) {

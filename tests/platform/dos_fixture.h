@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/model/dos_kernel.h"
+#include "platform/model/dos_search.h"
 #include "platform/model/machine.h"
 #include "platform/pc.h"
 #include "platform/scripted/scripted_host.h"
@@ -97,7 +98,7 @@ protected:
             found.push_back(entry());
             r = int21(0x4F00, 0, mask, 0);
         }
-        EXPECT_EQ(r.ax, ENOENT) << pattern << ": a search ends with no more files";
+        EXPECT_EQ(r.ax, dos::search::kNoMoreFiles) << pattern << ": a search ends with no more files";
         return found;
     }
 

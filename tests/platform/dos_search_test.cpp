@@ -49,7 +49,11 @@ TEST_F(DosSearch, NoMatchOrNoDirectoryFailsAtOnce) {
         const char* pattern;
         uint16_t error;
     } cases[] = {
-        {"*.dwg", ENOENT}, {"nowhere\\*.dwg", ENOENT}, {"a.txt\\*.*", ENOTDIR}, {"A:*.*", ENODEV}, {"sub\\", ENOENT},
+        {"*.dwg", dos::search::kNoMoreFiles},
+        {"nowhere\\*.dwg", ENOENT},
+        {"a.txt\\*.*", ENOTDIR},
+        {"A:*.*", ENODEV},
+        {"sub\\", ENOENT},
     };
     for (const Case& c : cases) {
         Regs r = int21_text(0x4E00, c.pattern, 0x15);

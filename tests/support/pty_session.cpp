@@ -58,6 +58,17 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
+// fork(2), again while the system has no process or memory to spare for a
+// moment (a loaded machine: EAGAIN, ENOMEM), for a few seconds at most;
+// else -1 with errno.
+pid_t fork_when_it_can() {
+    for (int tries = 0;; ++tries) {
+        const pid_t pid = fork();
+        if (pid >= 0 || (errno != EAGAIN && errno != ENOMEM) || tries == 500) return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The program in this process, on the terminal `slave`, as `options` say.
 [[noreturn]] void exec_program(int slave, const SessionOptions& options) {
     auto stream_to = [slave](const std::filesystem::path& file) {
@@ -104,9 +115,17 @@ void write_all(int fd, std::string_view bytes) {
         close(report);
         exec_program(slave, options);
     }
+    // A job that cannot be made is said as the errno, negated, where the
+    // program's process is reported.
+    auto cannot_start = [report] {
+        const pid_t failed = -errno;
+        [[maybe_unused]] ssize_t w = ::write(report, &failed, sizeof failed);
+        _exit(126);
+    };
     int go[2];
-    if (pipe(go) != 0) _exit(126);
-    const pid_t job = fork();
+    if (pipe(go) != 0) cannot_start();
+    const pid_t job = fork_when_it_can();
+    if (job < 0) cannot_start();
     if (job == 0) {
         close(report);
         close(go[1]);
@@ -166,16 +185,25 @@ PtySession::PtySession(const SessionOptions& options)
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe failed");
     started_ = Clock::now();
-    shell_pid_ = fork();
-    if (shell_pid_ < 0) throw std::runtime_error("fork failed");
+    shell_pid_ = fork_when_it_can();
+    if (shell_pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (shell_pid_ == 0) {
         close(master_);
         close(report[0]);
         run_shell(slave_, options, report[1]);
     }
     close(report[1]);
-    if (::read(report[0], &program_pid_, sizeof program_pid_) != sizeof program_pid_) program_pid_ = -1;
+    if (::read(report[0], &program_pid_, sizeof program_pid_) != sizeof program_pid_) program_pid_ = 0;
     close(report[0]);
+    // With no process of its own the program never ran: said so, never taken
+    // for a program that ended at once (and never a pid to signal).
+    if (program_pid_ <= 0) {
+        const std::string why = program_pid_ < 0 ? std::strerror(-program_pid_) : "its shell ended first";
+        waitpid(shell_pid_, nullptr, 0);
+        close(master_);
+        close(slave_);
+        throw std::runtime_error("the program's process could not be made: " + why);
+    }
 }
 
 PtySession::~PtySession() {
@@ -191,7 +219,12 @@ PtySession::~PtySession() {
 std::string PtySession::stty_modes() const {
     int out[2];
     if (pipe(out) != 0) return "";
-    const pid_t pid = fork();
+    const pid_t pid = fork_when_it_can();
+    if (pid < 0) {
+        close(out[0]);
+        close(out[1]);
+        return "";
+    }
     if (pid == 0) {
         dup2(slave_, 0);
         dup2(out[1], 1);
@@ -208,7 +241,8 @@ std::string PtySession::stty_modes() const {
 }
 
 void PtySession::set_modes(const std::string& modes) const {
-    const pid_t pid = fork();
+    const pid_t pid = fork_when_it_can();
+    if (pid < 0) return;
     if (pid == 0) {
         dup2(slave_, 0);
         execlp("stty", "stty", modes.c_str(), static_cast<char*>(nullptr));

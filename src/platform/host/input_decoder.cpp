@@ -159,6 +159,16 @@ DecodeStatus cut_short(InputBytes& in, size_t start, bool timed_out) {
 
 enum class Scan : uint8_t { done, ran_out, broken };
 
+// The number read so far ends its parameter or sub-parameter.
+void end_field(SequenceScan& scan) {
+    if (scan.sub == 0) {
+        if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+    } else if (scan.sub == 1 && scan.count == 2 && scan.current >= 0) {
+        scan.event_type = scan.current;
+    }
+    scan.current = -1;
+}
+
 // Reads parameter and intermediate bytes up to the final byte of a control
 // sequence, which it returns in `final`.  A byte that cannot be part of a
 // sequence ends it, broken, and is left for the next decode.  All it has
@@ -175,8 +185,8 @@ Scan scan_sequence(InputBytes& in, SequenceScan& scan, int& final) {
                 if (scan.current < 0) scan.current = 0;
                 if (scan.current < 100000) scan.current = scan.current * 10 + (b - '0');
             } else if (b == ';' || b == ':') {
-                if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
-                scan.current = -1;
+                end_field(scan);
+                scan.sub = b == ':' ? scan.sub + 1 : 0;
             } else {
                 if (first) scan.private_marker = true;
                 scan.digits_only = false;
@@ -184,20 +194,40 @@ Scan scan_sequence(InputBytes& in, SequenceScan& scan, int& final) {
         } else if (b >= 0x20 && b <= 0x2F) {
             // rxvt ends shifted keys with '$' right after the number.
             if (b == '$' && scan.digits_only && !scan.intermediate && scan.current >= 0) {
-                if (scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+                end_field(scan);
                 final = b;
                 return Scan::done;
             }
             scan.intermediate = true;
             scan.digits_only = false;
         } else if (b >= 0x40 && b <= 0x7E) {
-            if (scan.current >= 0 && scan.count < SequenceScan::kMaxParams) scan.value[scan.count++] = scan.current;
+            if (scan.current >= 0) end_field(scan);
             final = b;
             return Scan::done;
         } else {
             in.unget();
             return Scan::broken;
         }
+    }
+}
+
+// Reads a control string's bytes up to its terminator, which it takes: BEL,
+// or ST (ESC \, and the byte 9Ch in a string with an 8-bit introducer; in
+// one begun with ESC it may be part of a character in UTF-8).  An Esc
+// followed by anything else ends the string before it, and begins a
+// sequence of its own.  An Esc the bytes end with is left to be read again
+// with the byte after it.
+Scan scan_string(InputBytes& in, const SequenceScan& scan) {
+    for (;;) {
+        const int b = in.get();
+        if (b < 0) return Scan::ran_out;
+        if (b == 0x07 || (b == 0x9C && scan.eight_bit)) return Scan::done;
+        if (b != 0x1B) continue;
+        const int next = in.get();
+        if (next == '\\') return Scan::done;
+        if (next >= 0) in.unget();
+        in.unget();
+        return next < 0 ? Scan::ran_out : Scan::done;
     }
 }
 
@@ -406,6 +436,10 @@ DecodeStatus decode_csi(InputBytes& in, size_t start, bool timed_out, InputEvent
     // The device attributes in the standard's own form, without the ?; with
     // no parameter it is rxvt's Shift+Right.
     if (final == 'c' && p.count > 0) return reply_event(event, TerminalReply::What::device_attributes);
+    // A key let go: a terminal reports it only when asked (the keyboard
+    // protocol's flag 2), or when a program before this one asked and left
+    // the flag set.  Repeats are presses, as a PC's keyboard repeats them.
+    if (p.event_type == SequenceScan::kRelease) return DecodeStatus::swallowed;
 
     const int modifier = p.at(1, 1);
     if (final == 'u') return p.count > 0 ? csi_u_key(event, p.value[0], modifier) : DecodeStatus::swallowed;
@@ -463,6 +497,36 @@ DecodeStatus decode_ss3(InputBytes& in, size_t start, bool timed_out, InputEvent
     return DecodeStatus::swallowed;
 }
 
+// The introducers of the control strings, OSC, DCS, APC, PM and SOS: the
+// byte after ESC, and the 8-bit form.
+bool string_introducer(int b) { return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X'; }
+bool string_introducer_8bit(int b) { return b == 0x9D || b == 0x90 || b == 0x9F || b == 0x9E || b == 0x98; }
+
+// A control string: an answer a terminal gives to a question (a colour, a
+// setting, a capability), maybe a late one to a program before this one.
+// Never a key: it is dropped whole, however long it is.  The 7-bit
+// introducer alone, with nothing after it by the Esc delay, is the key it
+// would have been (ESC P is Alt+P).
+DecodeStatus decode_string(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& scan) {
+    const size_t body = in.pos;
+    if (scan_string(in, scan) == Scan::done) return DecodeStatus::swallowed;
+    if (!timed_out) {
+        in.pos = start;
+        return DecodeStatus::incomplete;
+    }
+    if (body == in.size && !scan.eight_bit) {
+        in.unget();
+        const int introducer = in.get();
+        if (alt_key(event, introducer)) return DecodeStatus::event;
+        in.unget();
+        return key_event(event, 0x1B, SCAN_ESC);
+    }
+    // A last Esc is taken too: most likely its terminator's first half.
+    in.pos = in.size;
+    scan.ran_out = true;
+    return DecodeStatus::swallowed;
+}
+
 DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEvent& event, SequenceScan& scan) {
     const int b = in.get();
     if (b < 0) {
@@ -472,6 +536,10 @@ DecodeStatus decode_escape(InputBytes& in, size_t start, bool timed_out, InputEv
     }
     if (b == '[') return decode_csi(in, start, timed_out, event, scan);
     if (b == 'O') return decode_ss3(in, start, timed_out, event, scan);
+    if (string_introducer(b)) {
+        scan.string = true;
+        return decode_string(in, start, timed_out, event, scan);
+    }
     if (alt_key(event, b)) return DecodeStatus::event;
     // Anything else after Esc is a key of its own.
     in.unget();
@@ -521,6 +589,11 @@ DecodeStatus decode(InputBytes& in, bool timed_out, InputEvent& event, SequenceS
     if (b == 0x1B) return decode_escape(in, start, timed_out, event, scan);
     // CSI as one byte, as a terminal set to send 8-bit controls answers.
     if (b == 0x9B) return decode_csi(in, start, timed_out, event, scan);
+    if (string_introducer_8bit(b)) {
+        scan.string = true;
+        scan.eight_bit = true;
+        return decode_string(in, start, timed_out, event, scan);
+    }
     if (b >= 0x80) return decode_utf8(in, start, b, timed_out, event);
     return plain_byte(event, b);
 }
@@ -538,12 +611,19 @@ void SequenceTail::give_up(InputBytes& in) {
     // With the Esc delay run out a sequence cut short is swallowed whole.
     decode(in, true, ignored, scan_);
     active_ = scan_.ran_out;
+    if (active_ && scan_.string && in.data[in.pos - 1] == 0x1B) in.unget();
 }
 
 void SequenceTail::drop(InputBytes& in) {
     if (!active_) return;
     int final = 0;
-    active_ = scan_sequence(in, scan_, final) == Scan::ran_out;
+    const Scan scan = scan_.string ? scan_string(in, scan_) : scan_sequence(in, scan_, final);
+    active_ = scan == Scan::ran_out;
+}
+
+void SequenceTail::end(InputBytes& in) {
+    if (scan_.string) in.pos = in.size;
+    active_ = false;
 }
 
 int esc_delay_ms(const char* escdelay) {

@@ -67,16 +67,23 @@ enum class DecodeStatus : uint8_t {
 DecodeStatus decode_input(InputBytes& in, bool timed_out, InputEvent& event);
 
 // What a control sequence's bytes have said so far, up to its final byte.
+// A parameter may have sub-parameters after a ':' (the progressive keyboard
+// protocol's `modifiers:event-type`): `value` holds the first of each.
 struct SequenceScan {
     static constexpr int kMaxParams = 4;
+    static constexpr int kRelease = 3;  // the event type of a key let go; 1 a press, 2 a repeat
     int value[kMaxParams] = {};
     int count = 0;
+    int sub = 0;                  // the sub-parameter being read: 0 the parameter itself
+    int event_type = 1;           // the second parameter's second sub-parameter
     bool private_marker = false;  // '<', '=', '>' or '?' first
     bool intermediate = false;
     bool first = true;
     bool digits_only = true;  // digits and separators alone so far
     int current = -1;         // the number being read, -1 for none
     bool ran_out = false;     // the bytes ended before the final byte
+    bool string = false;      // a control string (OSC, DCS, APC, PM, SOS), read to its terminator
+    bool eight_bit = false;   // the string began with its 8-bit introducer
     int at(int i, int fallback) const { return i < count && value[i] > 0 ? value[i] : fallback; }
 };
 
@@ -86,19 +93,23 @@ struct SequenceScan {
 // whose parameters go on.
 constexpr size_t kLongestFixedSequence = 6;
 
-// A control sequence too long for the bytes a reader keeps: it is given up,
-// and the rest of it, as it comes, is dropped up to and with its final byte,
-// as the decoder drops any sequence it does not know.  Until the Esc delay
-// runs out with no more bytes, that is: then the reader ends it.
+// A control sequence or string too long for the bytes a reader keeps: it is
+// given up, and the rest of it, as it comes, is dropped up to and with its
+// final byte or terminator, as the decoder drops any sequence it does not
+// know.  Until the Esc delay runs out with no more bytes, that is: then the
+// reader ends it.
 class SequenceTail {
 public:
-    // Takes all of `in` from its position: the start of a sequence cut short
-    // where the bytes end.
+    // Takes all of `in` from its position (but a string's last Esc, which
+    // may begin its terminator): the start of a sequence cut short where the
+    // bytes end.
     void give_up(InputBytes& in);
     // Takes from `in` the bytes that still belong to the sequence given up.
     void drop(InputBytes& in);
     bool active() const { return active_; }
-    void end() { active_ = false; }
+    // The Esc delay has run out: what is left of `in` is a string's last Esc,
+    // taken with it as the start of its terminator, or nothing.
+    void end(InputBytes& in);
 
 private:
     SequenceScan scan_;

@@ -24,8 +24,8 @@ bool PendingInput::next(uint64_t now, InputEvent& event) {
         InputBytes in{reinterpret_cast<const uint8_t*>(bytes_.data()) + front_, bytes_.size() - front_};
         if (tail_.active()) {
             tail_.drop(in);
+            if (tail_.active() && timed_out) tail_.end(in);
             front_ += in.pos;
-            if (tail_.active() && timed_out) tail_.end();
             awaiting_more_ = tail_.active();
             if (awaiting_more_) return false;
             continue;

@@ -16,9 +16,9 @@ bool start_dir_acceptable(std::FILE* err) {
         std::fprintf(err, "marlgate: cannot find the start-up directory (%s)\n", std::strerror(e));
         return false;
     }
-    std::string reason;
+    std::string reason, part;
     const char* instead = "whose path has none";
-    switch (dos::paths::fit_of(start.shown)) {
+    switch (dos::paths::fit_of(start.shown, &part)) {
         case Unfit::none:
             return true;
         case Unfit::control:
@@ -29,6 +29,12 @@ bool start_dir_acceptable(std::FILE* err) {
             break;
         case Unfit::backslash:
             reason = "a \"\\\" in a name";
+            break;
+        case Unfit::reserved:
+            reason = "a \"" + part + "\" in a name";
+            break;
+        case Unfit::device:
+            reason = "\"" + part + "\", a name DOS keeps for a device";
             break;
         case Unfit::too_long:
             reason = std::to_string(2 + start.shown.size()) + " characters as a DOS path, more than " +

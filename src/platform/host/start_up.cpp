@@ -35,6 +35,13 @@ int refuse_terminal(const TerminalCaps& caps) {
                      shown.c_str(), std::strerror(caps.terminfo_error));
         return kRefused;
     }
+    if (caps.other_cursor) {
+        std::fprintf(stderr,
+                     "marlgate: the terminal's description (terminfo for TERM=%s) lacks the ESC [ sequences "
+                     "MarlGate writes; run MarlGate in a terminal that takes them, such as xterm\n",
+                     shown.c_str());
+        return kRefused;
+    }
     // No entry is guessed in its place: one of a name alike may send what
     // the terminal does not follow.
     if (caps.entry_missing) {
@@ -65,7 +72,7 @@ int terminal_start_up(int argc, char** argv, void (*program)()) {
         return kRefused;
     }
     if (!term_open(error)) {
-        std::fprintf(stderr, "marlgate: no terminal to run on (%s)\n", error.c_str());
+        std::fprintf(stderr, "marlgate: %s\n", error.c_str());
         return kRefused;
     }
     const TerminalCaps& caps = term_caps();

@@ -199,6 +199,14 @@ void load_caps(int fd) {
     set_sequence(g_term.leave_rest, entry.leave_rest);
 }
 
+// Why the terminal cannot be used, `what` failing with `err`: with no
+// descriptor to spare there is a terminal, the process cannot take it.
+std::string open_failure(const char* what, int err) {
+    const std::string why = std::string(what) + ": " + std::strerror(err);
+    if (err == EMFILE || err == ENFILE) return "too few file descriptors to run (" + why + ")";
+    return "no terminal to run on (" + why + ")";
+}
+
 }  // namespace
 
 bool write_fully(int fd, const char* p, size_t n) {
@@ -222,16 +230,16 @@ bool write_fully(int fd, const char* p, size_t n) {
 bool term_open(std::string& error) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("/dev/tty: ") + std::strerror(errno);
+        error = open_failure("/dev/tty", errno);
         return false;
     }
     if (tcgetattr(fd, &g_term.saved) != 0) {
-        error = std::string("/dev/tty: ") + std::strerror(errno);
+        error = open_failure("/dev/tty", errno);
         ::close(fd);
         return false;
     }
     if (pipe2(g_term.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("wake-up pipe: ") + std::strerror(errno);
+        error = open_failure("wake-up pipe", errno);
         ::close(fd);
         return false;
     }

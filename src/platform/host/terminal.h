@@ -8,8 +8,9 @@
 
 #include "platform/host/terminal_caps.h"
 
-// Opens /dev/tty and reads its modes and terminfo entry.  False, with the
-// reason in `error`, when there is no terminal to run on.
+// Opens /dev/tty and reads its modes and terminfo entry.  False, with what
+// to tell the user in `error`, when there is no terminal to run on or the
+// process has no descriptor to spare for it.
 bool term_open(std::string& error);
 const TerminalCaps& term_caps();
 

@@ -12,6 +12,7 @@
 // What the terminal can do, as its terminfo entry tells.
 struct TerminalCaps {
     bool places_cursor = false;  // terminfo knows the terminal and moves its cursor the ANSI way (cup)
+    bool other_cursor = false;   // terminfo moves its cursor, not the ANSI way (a VT52's ESC Y)
     int terminfo_error = 0;      // why terminfo could not be opened (EMFILE), 0 when it could
     bool entry_missing = false;  // terminfo has no entry for the TERM named
     int colours = -1;            // terminfo's colour count, -1 when it has none

@@ -38,11 +38,23 @@ sigset_t handled_signals() {
     return all;
 }
 
+// The handlers run on a stack of their own: a crash that comes of a stack
+// overflow has none left to run one on, and the terminal would stay as the
+// program set it.  Ample for what they call (writes, the terminal's modes,
+// unlinks), even when built with the sanitizers.
+void use_own_stack() {
+    alignas(16) static char stack[64 * 1024];
+    stack_t own{};
+    own.ss_sp = stack;
+    own.ss_size = sizeof stack;
+    sigaltstack(&own, nullptr);
+}
+
 void install(int sig, void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_mask = handled_signals();
-    sa.sa_flags = SA_RESTART;
+    sa.sa_flags = SA_RESTART | SA_ONSTACK;
     sigaction(sig, &sa, nullptr);
 }
 
@@ -87,6 +99,7 @@ void install_unless_ignored(int sig, void (*handler)(int)) {
 
 void signals_install(const SignalActions& actions) {
     g_actions = actions;
+    use_own_stack();
     sigset_t ending;
     sigemptyset(&ending);
     add_ending_signals(ending);

@@ -43,7 +43,9 @@ TerminfoEntry terminfo_load(int fd) {
     std::string smkx = "\x1b=", rmkx = "\x1b>";
     std::string rmam = "\x1b[?7l", smam = "\x1b[?7h";
     if (known) {
-        caps.places_cursor = places_cursor_for(capability("cup", ""));
+        const std::string cup = capability("cup", "");
+        caps.places_cursor = places_cursor_for(cup);
+        caps.other_cursor = !cup.empty() && !caps.places_cursor;
         caps.colours = tigetnum(const_cast<char*>("colors"));
         const bool rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
         caps.depth = colour_depth_for(caps.colours, rgb, std::getenv("COLORTERM"), term);

@@ -1,7 +1,9 @@
 // Function 4Bh: where a program is found and what it is given.
 #include "platform/model/dos_exec.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,18 +41,24 @@ int find_program(const char* program, std::string& path) {
         dirs += ':';
         dirs += env;
     }
+    // As a shell searches: a file that may not be run is passed over, and
+    // the search fails on it only when none later can be run.
+    int err = ENOENT;
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
         std::string candidate = entry_for(end > start ? dirs.substr(start, end - start) : std::string("."), program);
         if (is_regular_file(candidate)) {
-            path = candidate;
-            return 0;
+            if (faccessat(AT_FDCWD, candidate.c_str(), X_OK, AT_EACCESS) == 0) {
+                path = candidate;
+                return 0;
+            }
+            err = EACCES;
         }
         start = end + 1;
     }
-    return ENOENT;
+    return err;
 }
 
 std::vector<std::string> arguments(const char* program, const unsigned char* tail) {

@@ -11,8 +11,10 @@ namespace dos::exec {
 // directory of PATH (":" between entries, an empty entry meaning the
 // current directory).  In each directory the entry of exactly that name is
 // taken, else the one that matches it without regard to case (the lowest
-// such name when there are several); the first that is a regular file wins.
-// Returns 0 or an errno (ENOENT when it is nowhere).
+// such name when there are several); the first regular file that may be run
+// wins, as a shell's search goes on past one that may not.  Returns 0 or an
+// errno: EACCES when files were found but none may be run, ENOENT when
+// there is none.
 int find_program(const char* program, std::string& path);
 
 // The argument list of a launch: the program's name without directory and

@@ -83,6 +83,25 @@ void note_unfinished(Unfinished& u, const Handles* maker, const std::string& dir
     u.live = 1;
 }
 
+// Holds back, for its lifetime, every signal that can come from outside;
+// those the program's own faults raise stay free, since a fault with its
+// signal held ends the program at once, without its handler.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack() {
+        sigset_t outside;
+        sigfillset(&outside);
+        for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS}) sigdelset(&outside, fault);
+        sigprocmask(SIG_BLOCK, &outside, &old_);
+    }
+    ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 }  // namespace
 
 Handles::Handles() { fds_.fill(-1); }
@@ -145,8 +164,12 @@ int Handles::create_new(const char* dos_dir, std::string& name, uint16_t& handle
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = ".$$$";
         while (name.size() < 10) name += kChars[any(pick)];
+        const std::string path = dir + "/" + name;
+        // A signal that ended the program between the file's making and its
+        // note would leave it behind: it waits until the file is noted.
+        const SignalsHeldBack held;
         // O_EXCL: never a file that stood there before, nor a link's target.
-        int fd = ::open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             note_unfinished(free_unfinished(), this, dir, name, fd);
             return take_handle(fd, handle);

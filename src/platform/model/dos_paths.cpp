@@ -68,12 +68,31 @@ int to_host(const char* dos, Last last, std::string& host) {
     return 0;
 }
 
-Unfit fit_of(const std::string& host) {
+static Unfit char_fit(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return Unfit::control;
+    if (c == ' ') return Unfit::space;
+    if (c == '\\') return Unfit::backslash;
+    if (std::strchr("*?:\"<>|", c) != nullptr) return Unfit::reserved;
+    return Unfit::none;
+}
+
+Unfit fit_of(const std::string& host, std::string* part) {
     for (char c : host) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return Unfit::control;
-        if (c == ' ') return Unfit::space;
-        if (c == '\\') return Unfit::backslash;
+        const Unfit fit = char_fit(c);
+        if (fit == Unfit::none) continue;
+        if (part != nullptr) part->assign(1, c);
+        return fit;
+    }
+    for (size_t from = 0; from < host.size();) {
+        size_t end = host.find('/', from);
+        if (end == std::string::npos) end = host.size();
+        const std::string name = host.substr(from, end - from);
+        if (!name.empty() && dos::names::device_name(name.c_str())) {
+            if (part != nullptr) *part = name;
+            return Unfit::device;
+        }
+        from = end + 1;
     }
     // "C:" and the path; the root "/" is "C:\".
     return 2 + host.size() > DOS_PATH_MAX ? Unfit::too_long : Unfit::none;

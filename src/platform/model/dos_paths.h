@@ -24,13 +24,17 @@ bool find_folded(const std::string& dir, const std::string& name, std::string& f
 
 // What keeps a host directory out of the DOS view: a name its text could
 // not hold (a control character would split the task script's lines, a
-// space the CAD program's path line, a "\" would read back as two names),
-// or a text longer than the current directory text holds.
-enum class Unfit { none, control, space, backslash, too_long };
+// space the CAD program's path line, a "\" would read back as two names,
+// one of * ? : " < > | no DOS program could open a file by), a name DOS
+// keeps for a device (CON, NUL, COM1, ... with any extension: on DOS it
+// opens the device), or a text longer than the current directory text
+// holds.
+enum class Unfit { none, control, space, backslash, reserved, device, too_long };
 
 // How an absolute host path fits the DOS view as "C:" and the path with
-// "\" for "/".
-Unfit fit_of(const std::string& host);
+// "\" for "/".  `part`, when given, is set to what does not fit: the
+// character, or the device's name as the path has it.
+Unfit fit_of(const std::string& host, std::string* part = nullptr);
 
 // The start-up directory: the working directory as the host resolves it,
 // and the path its DOS text is made from.  That is $PWD when it is an

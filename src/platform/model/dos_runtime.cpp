@@ -10,6 +10,7 @@
 #include "platform/common/format_sink.h"
 #include "platform/common/handle_sink.h"
 #include "platform/dos.h"
+#include "platform/model/dos_search.h"
 #include "platform/model/memory_map.h"
 #include "platform/pc.h"
 #include "platform/pc_map.h"
@@ -156,7 +157,7 @@ bool dos_delete(const char* name, uint16_t* error) {
     return r.cflag == 0 || dos_failed(r.ax, error);
 }
 
-bool dos_nothing_found(uint16_t error) { return error == ENOENT; }
+bool dos_nothing_found(uint16_t error) { return error == dos::search::kNoMoreFiles; }
 
 const char* dos_error_text(uint16_t error) { return std::strerror(error); }
 

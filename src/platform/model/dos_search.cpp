@@ -165,7 +165,7 @@ struct Searches::Impl {
             std::memcpy(dta + kName, c.name, kNameBytes);
             return 0;
         }
-        return ENOENT;
+        return kNoMoreFiles;
     }
 
     int advance(size_t i, uint8_t* dta) {
@@ -194,6 +194,9 @@ int Searches::first(const char* pattern, uint8_t mask, uint8_t* dta) {
     char tmpl[11];
     dos::names::make_template(name_part, tmpl);
     int err = read_candidates(fd, tmpl, mask, s.heap);
+    // A directory removed while it was open lists nothing, as an empty one.
+    struct stat st;
+    if (err == 0 && s.heap.empty() && fstat(fd, &st) == 0 && st.st_nlink == 0) err = ENOENT;
     if (err != 0) {
         close(fd);
         return err;
@@ -222,7 +225,7 @@ int Searches::next(uint8_t* dta) {
     for (size_t i = 0; i < live.size(); ++i) {
         if (live[i].id == id) return impl_->advance(i, dta);
     }
-    return ENOENT;
+    return kNoMoreFiles;
 }
 
 }  // namespace dos::search

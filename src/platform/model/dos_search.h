@@ -15,6 +15,7 @@
 // few searches are kept, the least recently used one given up first.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,11 @@ constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 constexpr size_t kTransferAreaBytes = 43;  // what a find writes
 constexpr size_t kMaxSearches = 8;
+// The error of a search that finds nothing (more) in a directory it read,
+// MS-DOS's "no more files": a code of its own, so that a directory that
+// is not there, or no longer (removed while it was current), is told from
+// one that holds no match.
+constexpr int kNoMoreFiles = ENODATA;
 
 class Searches {
 public:
@@ -35,8 +41,8 @@ public:
     Searches(const Searches&) = delete;
     Searches& operator=(const Searches&) = delete;
 
-    // Both return 0 with the entry in `dta`, or an errno (ENOENT when
-    // nothing, or nothing more, matches).
+    // Both return 0 with the entry in `dta`, or an errno (kNoMoreFiles
+    // when nothing, or nothing more, matches).
     int first(const char* pattern, uint8_t mask, uint8_t* dta);
     int next(uint8_t* dta);
 

@@ -21,6 +21,9 @@ constexpr uint8_t kCriticalInt = 0x24;
 constexpr uint16_t kFirstCriticalError = 0x13;
 constexpr uint8_t kLastCriticalCode = 0x0C;
 
+constexpr uint8_t kCtrlC = 0x03;
+constexpr uint16_t kCtrlBreak = 0x0000;  // the word the BIOS puts in for it
+
 struct Vector {
     uint16_t off, seg;
 };
@@ -57,6 +60,16 @@ bool dos_break_taken() {
     const bool taken = dos_break_mark != 0;
     dos_break_mark = 0;
     return taken;
+}
+
+bool dos_break_key_taken() {
+    const uint16_t head = peekw(BIOS_SEG, BDA_KEY_HEAD);
+    if (head == peekw(BIOS_SEG, BDA_KEY_TAIL)) return false;
+    const uint16_t key = peekw(BIOS_SEG, head);
+    if (reg_lo(key) != kCtrlC && key != kCtrlBreak) return false;
+    Regs r = regs(0x0000);
+    int86(KEYBOARD_INT, r, r);
+    return true;
 }
 
 uint16_t dos_critical_reason(uint16_t error) {

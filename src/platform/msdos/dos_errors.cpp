@@ -1,12 +1,13 @@
 #include "platform/msdos/dos_errors.h"
 
 #include "platform/dos.h"
+#include "platform/msdos/dos_resident.h"
 
 namespace {
 
-// The texts, each once, and the number of each failure with its text:
-// the table stays small, since the program keeps it while the CAD
-// program runs.
+// The texts, each once (those of function 4Bh's errors in the resident
+// launcher, which reports a failed start from them), and the number of
+// each other failure with its text.
 enum Text : uint8_t {
     FUNCTION_NOT_IMPLEMENTED,
     NO_SUCH_FILE_OR_DIRECTORY,
@@ -38,22 +39,22 @@ enum Text : uint8_t {
 };
 
 constexpr const char* kTexts[] = {
-    "Function not implemented",
-    "No such file or directory",
-    "Too many open files",
-    "Permission denied",
+    dos_text_function_not_implemented,
+    dos_text_no_such_file_or_directory,
+    dos_text_too_many_open_files,
+    dos_text_permission_denied,
     "Bad file descriptor",
-    "Cannot allocate memory",
+    dos_text_cannot_allocate_memory,
     "Bad address",
-    "Argument list too long",
-    "Exec format error",
+    dos_text_argument_list_too_long,
+    dos_text_exec_format_error,
     "Invalid argument",
     "No such device",
     "Device or resource busy",
     "Invalid cross-device link",
     "Read-only file system",
     "No medium found",
-    "Input/output error",
+    dos_text_input_output_error,
     "Wrong medium type",
     "No space left on device",
     "Operation not supported",
@@ -72,20 +73,12 @@ struct ErrorText {
     Text text;
 };
 
-// Every number MS-DOS gives for a failed call, up to its version 6 and its
-// network redirector.
+// Every other number MS-DOS gives for a failed call, up to its version 6
+// and its network redirector.
 constexpr ErrorText kErrorTexts[] = {
-    {0x01, FUNCTION_NOT_IMPLEMENTED},
-    {0x02, NO_SUCH_FILE_OR_DIRECTORY},
-    {0x03, NO_SUCH_FILE_OR_DIRECTORY},  // path not found
-    {0x04, TOO_MANY_OPEN_FILES},
-    {0x05, PERMISSION_DENIED},
     {0x06, BAD_FILE_DESCRIPTOR},
-    {0x07, CANNOT_ALLOCATE_MEMORY},  // memory blocks destroyed
-    {0x08, CANNOT_ALLOCATE_MEMORY},
-    {0x09, BAD_ADDRESS},             // not a memory block
-    {0x0A, ARGUMENT_LIST_TOO_LONG},  // bad environment
-    {0x0B, EXEC_FORMAT_ERROR},
+    {0x07, CANNOT_ALLOCATE_MEMORY},   // memory blocks destroyed
+    {0x09, BAD_ADDRESS},              // not a memory block
     {0x0C, INVALID_ARGUMENT},         // access code
     {0x0D, INVALID_ARGUMENT},         // data
     {0x0F, NO_SUCH_DEVICE},           // invalid drive
@@ -147,7 +140,6 @@ constexpr ErrorText kErrorTexts[] = {
     {0x4F, PERMISSION_DENIED},  // not logged in
     {0x50, FILE_EXISTS},
     {0x52, NO_SPACE_LEFT_ON_DEVICE},   // no directory entry
-    {0x53, INPUT_OUTPUT_ERROR},        // critical error answered "fail"
     {0x54, TOO_MANY_OPEN_FILES},       // too many redirections
     {0x55, FILE_EXISTS},               // duplicate redirection
     {0x56, PERMISSION_DENIED},         // password
@@ -163,10 +155,13 @@ constexpr ErrorText kErrorTexts[] = {
 }  // namespace
 
 const char* dos_error_message(uint16_t error) {
+    for (const DosLaunchError* l = dos_launch_errors; l->error != 0; ++l) {
+        if (l->error == error) return reinterpret_cast<const char*>(uintptr_t{l->text});
+    }
     for (const ErrorText& t : kErrorTexts) {
         if (t.error == error) return kTexts[t.text];
     }
     static char unknown[24];
-    fmt_format(unknown, sizeof unknown, "Unknown error %u", error);
+    fmt_format(unknown, sizeof unknown, "%s%u", dos_text_unknown_error, error);
     return unknown;
 }

@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/dos_errors.h"
-#include "platform/msdos/dos_memory.h"
+#include "platform/msdos/dos_resident.h"
 #include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 #include "platform/pc_map.h"
@@ -38,50 +38,52 @@ bool far_starts_with(uint16_t seg, uint16_t off, const char* prefix) {
     return true;
 }
 
-// The value of PATH in the environment block (NAME=value texts, an empty
-// one after the last), copied into `out`; empty when there is none.
-void path_setting(char* out, uint16_t size) {
+// Where the value of PATH starts in the environment block (NAME=value
+// texts, an empty one after the last), or false when there is none.
+bool path_setting(uint16_t& env, uint16_t& value) {
     constexpr char kPathIs[] = "PATH=";
-    out[0] = '\0';
-    const uint16_t env = peekw(own_segment(), kEnvSegment);
-    if (env == 0) return;
+    env = peekw(own_segment(), kEnvSegment);
+    if (env == 0) return false;
     for (uint16_t off = 0; peekb(env, off) != 0 && off < 0x7FFF;) {
         if (far_starts_with(env, off, kPathIs)) {
-            off = static_cast<uint16_t>(off + sizeof kPathIs - 1);
-            uint16_t n = 0;
-            while (n + 1 < size && peekb(env, off) != 0) out[n++] = static_cast<char>(peekb(env, off++));
-            out[n] = '\0';
-            return;
+            value = static_cast<uint16_t>(off + sizeof kPathIs - 1);
+            return true;
         }
         while (peekb(env, off) != 0) ++off;
         ++off;
     }
+    return false;
 }
 
 // Looks for `program` in the current directory, then in each directory of
-// PATH in turn; the first that holds it gives `found`.
+// PATH in turn, read where it stands in the environment, however long;
+// the first that holds it gives `found`.  A directory whose name and the
+// program's do not fit together in `found` holds nothing that could be
+// started.
 bool find_program(const char* program, char* found, uint16_t size) {
     const size_t name_length = std::strlen(program);
     if (name_length + 1 > size) return false;
     std::memcpy(found, program, name_length + 1);
     if (is_file(found)) return true;
-    static char path[256];
-    path_setting(path, sizeof path);
-    for (const char* dir = path; *dir != '\0';) {
-        const char* end = std::strchr(dir, ';');
-        const size_t length = end != nullptr ? static_cast<size_t>(end - dir) : std::strlen(dir);
-        const bool slash = length > 0 && (dir[length - 1] == '\\' || dir[length - 1] == ':');
-        if (length > 0 && length + 1 + name_length + 1 <= size) {
-            std::memcpy(found, dir, length);
-            size_t n = length;
-            if (!slash) found[n++] = '\\';
+    uint16_t env = 0, off = 0;
+    if (!path_setting(env, off)) return false;
+    for (;;) {
+        size_t length = 0;
+        uint8_t c = 0;
+        for (; (c = peekb(env, off)) != 0 && c != ';' && off < 0x7FFF; ++off) {
+            if (length < size) found[length] = static_cast<char>(c);
+            ++length;
+        }
+        const bool slash = length > 0 && length <= size && (found[length - 1] == '\\' || found[length - 1] == ':');
+        const size_t n = slash ? length : length + 1;
+        if (length > 0 && n + name_length + 1 <= size) {
+            if (!slash) found[length] = '\\';
             std::memcpy(found + n, program, name_length + 1);
             if (is_file(found)) return true;
         }
-        if (end == nullptr) break;
-        dir = end + 1;
+        if (c != ';') return false;
+        ++off;
     }
-    return false;
 }
 
 }  // namespace
@@ -123,9 +125,14 @@ DosFile* dos_create_new_text(char* path, uint16_t size, uint16_t* error) {
     if (slot != nullptr && (length + DOS_NEW_NAME_BYTES > size || length > DOS_PATH_MAX)) {
         reason = DOS_NAME_TOO_LONG;
     } else if (slot != nullptr) {
-        // MS-DOS adds the name it picks to the text, in place.
-        const Regs r = dos_call(0x5A00, 0, kAttrHidden, near(path));
+        // MS-DOS adds the name it picks to the text, in place.  The current
+        // directory goes as ".\", never as the empty text, which DOSBox
+        // takes for the root.
+        char here[2 + DOS_NEW_NAME_BYTES] = ".\\";
+        char* dir = length == 0 ? here : path;
+        const Regs r = dos_call(0x5A00, 0, kAttrHidden, near(dir));
         if (r.cflag == 0) {
+            if (dir == here) std::memcpy(path, here + 2, DOS_NEW_NAME_BYTES);
             *slot = DosFile{r.ax, true};
             return slot;
         }
@@ -164,35 +171,13 @@ uint16_t dos_exec(const char* program, const char* const* args) {
     static char found[DOS_PATH_BYTES];
     if (!find_program(program, found, sizeof found)) return DOS_FILE_NOT_FOUND;
 
-    static uint8_t tail[COMMAND_TAIL_BYTES];
+    uint8_t tail[COMMAND_TAIL_BYTES];
     if (!command_tail(args, tail)) return DOS_ARGS_TOO_LONG;
 
-    // The parameter block: the environment (0: ours), the tail and two
-    // empty file control blocks, each as offset:segment.
-    static uint8_t blank_fcb[16];
-    const uint16_t seg = own_segment();
-    static uint16_t block[7];
-    block[0] = 0;
-    block[1] = near(tail);
-    block[2] = seg;
-    block[3] = near(blank_fcb);
-    block[4] = seg;
-    block[5] = near(blank_fcb);
-    block[6] = seg;
-
-    // The heap is no longer needed: the started program gets its room,
-    // and MS-DOS's own handlers of breaks and critical errors, which it
-    // inherits.
-    dos_release_heap_space();
+    // The started program gets MS-DOS's own handlers of breaks and critical
+    // errors, which it inherits.
     dos_give_back_breaks();
-    const Regs r = dos_call(0x4B00, near(block), 0, near(found));
-    if (r.cflag != 0) {
-        dos_reclaim_heap_space();
-        dos_take_breaks();
-        return r.ax;
-    }
-    // MS-DOS comes back when the program ends: MarlGate ends with its code.
-    dos_exit(reg_lo(dos_call(0x4D00).ax));
+    dos_launch_resident(found, tail);
 }
 
 bool dos_nothing_found(uint16_t error) { return error == DOS_FILE_NOT_FOUND || error == DOS_NO_MORE_FILES; }

@@ -10,6 +10,9 @@ HEAP_LEAST_BYTES = 4002 + 258 + 2;
 SECTIONS {
   .text 0x100 : AT(IMAGE_FILE_OFFSET) {
     KEEP(*(.text.start))
+    /* Right behind the first jump: the part that stays while the CAD
+       program runs, all of it below what goes back to MS-DOS. */
+    *(.resident)
     *(.text .text.*)
   }
   .rodata : { *(.rodata .rodata.*) }

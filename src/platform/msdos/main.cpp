@@ -19,9 +19,15 @@ constexpr uint8_t kLeastDosMajor = 3;
 // A pure virtual call can only come from a fault of the program's own.
 extern "C" void __cxa_pure_virtual() { dos_exit(3); }
 
-// Run after each input-status call, the one call made while the program
-// waits for the user: a break taken since ends the run as Esc does, with
-// the user's state given back, before any task script is made.
+// Around each input-status call, the one call made while the program waits
+// for the user, so that no key of a break reaches the menu or the chooser:
+// before it, the key itself in the BIOS's buffer (where DOSBox leaves it);
+// after it, the mark of the INT 23h that MS-DOS raised for it.  A break
+// ends the run as Esc does, before any task script is made.
+void dos_before_input_status() {
+    if (dos_break_key_taken()) program_abort(kExitBreak);
+}
+
 void dos_after_input_status() {
     if (dos_break_taken()) program_abort(kExitBreak);
 }

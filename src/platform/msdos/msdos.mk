@@ -37,7 +37,7 @@ UPPER := $(sort $(wildcard $(UPPER_FOLDERS:%=src/%/*.cpp)))
 COMMON := $(sort $(wildcard src/platform/common/*.cpp))
 RUNTIME := $(DOS)/pc.cpp $(DOS)/pc_heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
 TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
-PROGRAM := $(UPPER) $(COMMON) $(DOS)/dos_runtime.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/main.cpp $(RUNTIME)
+PROGRAM := $(UPPER) $(COMMON) $(DOS)/dos_runtime.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/resident.S $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 

@@ -23,12 +23,14 @@ bool vector_answered(uint8_t intno) {
 
 }  // namespace
 
+[[gnu::weak]] void dos_before_input_status() {}
 [[gnu::weak]] void dos_after_input_status() {}
 
 void int86(uint8_t intno, const Regs& in, Regs& out) {
+    const bool input_status = intno == DOS_INT && reg_hi(in.ax) == 0x0B;
+    if (input_status) dos_before_input_status();
     Regs r = in;
     if (intno != MOUSE_INT || vector_answered(intno)) dos_int86(intno, &r);
-    const bool input_status = intno == DOS_INT && reg_hi(in.ax) == 0x0B;
     out = r;
     if (input_status) dos_after_input_status();
 }

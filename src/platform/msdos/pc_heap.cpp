@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/msdos/dos_memory.h"
-#include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
 
 extern "C" char __stack_top[];
@@ -80,9 +79,3 @@ void heap_free(void* block) {
     static_cast<uint16_t*>(block)[-1] &= static_cast<uint16_t>(~kHeld);
     merge_free_runs();
 }
-
-bool dos_release_heap_space() {
-    return dos_call(0x4A00, static_cast<uint16_t>((to_offset(__stack_top) + 15) / 16)).cflag == 0;
-}
-
-void dos_reclaim_heap_space() { dos_call(0x4A00, dos_block_paragraphs); }

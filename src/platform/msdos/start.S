@@ -4,7 +4,13 @@
         .code16
         .section .text.start, "ax"
         .globl  _start
+// At 100h, where MS-DOS starts the program: over the resident launcher
+// (resident.S), which comes next in the image.
 _start:
+        jmp     start_up
+
+        .text
+start_up:
         cld
         // Paragraphs of the block MS-DOS gave us: its end is at PSP:0002.
         // Below the image, its stack and the least heap the program runs
@@ -34,12 +40,16 @@ _start:
         movb    $0x4C, %ah
         int     $0x21
 
+// On standard error, as every refusal.
 no_room:
+        movw    $2, %bx
+        movw    $no_room_end - no_room_text, %cx
         movw    $no_room_text, %dx
-        movb    $0x09, %ah
+        movb    $0x40, %ah
         int     $0x21
         movw    $0x4C01, %ax
         int     $0x21
 
 no_room_text:
-        .ascii  "Not enough memory\r\n$"
+        .ascii  "Not enough memory\r\n"
+no_room_end:
