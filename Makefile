@@ -5,6 +5,9 @@ DEB_BUILD ?= build-deb
 DOS_BUILD ?= build-dos
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+# The tests mostly wait on programs in pseudo-terminals and on DOSBox, so on a
+# machine of few cores twice as many run at once as there are cores.
+TEST_JOBS ?= $(shell n=$(JOBS); echo $$(( n < 4 ? 2 * n : n )))
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -31,7 +34,7 @@ help:
 	@echo '  dos-run        MarlGate in DOSBox on a fresh copy of the sample drawings, or in DIR=path'
 	@echo '  clean          remove every build directory'
 	@echo '  help           this list'
-	@echo 'Settings: BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS=... PREFIX=$(PREFIX) DESTDIR=... DIR=...'
+	@echo 'Settings: BUILD=$(BUILD) JOBS=$(JOBS) TEST_JOBS=$(TEST_JOBS) CMAKE_FLAGS=... PREFIX=$(PREFIX) DESTDIR=... DIR=...'
 	@echo 'One test: cd $(BUILD) && ctest -R Name --output-on-failure (see docs/hacking.md).'
 
 deps:
@@ -69,13 +72,13 @@ deb: deps
 test: test-deps
 	@cmake -S . -B $(BUILD) -DMARLGATE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # Any report of either sanitizer fails the test it comes from.
 test-sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DMARLGATE_TESTS=ON -DMARLGATE_SANITIZE=ON -DMARLGATE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(TEST_JOBS)
 
 # The same program sources, compiled for a 386 or later in real mode.
 dos:

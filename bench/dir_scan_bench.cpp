@@ -96,7 +96,7 @@ void BM_DirScanFindAll(benchmark::State& state) {
     fs::current_path(dir);
     ScriptedHost host;
     Machine machine{host, MachineConfig{}};
-    std::memcpy(Machine::current().at(kSeg, 0), "*.dwg", 6);
+    std::memcpy(Machine::current().bus().at(kSeg, 0), "*.dwg", 6);
     Regs r = regs(0x1A00, 0, 0, 0x100);
     r.ds = kSeg;
     int86(0x21, r, r);

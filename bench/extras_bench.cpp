@@ -31,7 +31,7 @@ void BM_FullScreenScroll(benchmark::State& state) {
     for (auto _ : state) {
         win_scroll(1, 25, direction);
         direction = static_cast<int16_t>(3 - direction);
-        benchmark::DoNotOptimize(machine.at(0xB800, 0));
+        benchmark::DoNotOptimize(machine.bus().at(0xB800, 0));
     }
     state.SetBytesProcessed(state.iterations() * 2 * 3840);
 }

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr FrameBox kTitleBox{2, 15, 20, 50};
-constexpr FrameBox kChooser{1, 1, 25, 80};
 constexpr FrameColours kTitleColours{0xAA0000, 0xAA0000};
 constexpr FrameColours kChooserColours{0xAAAAAA, 0x0000AA};
 
@@ -109,7 +107,7 @@ std::vector<double> emulated_frames(const FrameBox& w, uint8_t body, uint8_t fra
 
 struct Explode {
     const char* name;
-    FrameBox window;
+    const std::vector<FrameBox>& frames;
     FrameColours colours;
     uint8_t body, frame;
     int16_t shadow;
@@ -155,28 +153,28 @@ int main(int argc, char** argv) {
 
     constexpr int kStarts = 64;
     Explode explodes[3] = {
-        {"title box at start-up", kTitleBox, kTitleColours, 0x4F, 0x4F, 11, {}, {}},
-        {"title box after F10", kTitleBox, kTitleColours, 0x4F, 0x4F, 11, {}, {}},
-        {"drawing chooser", kChooser, kChooserColours, 0x17, 0x71, 0, {}, {}},
+        {"title box at start-up", kTitleBoxFrames, kTitleColours, 0x4F, 0x4F, 11, {}, {}},
+        {"title box after F10", kTitleBoxFrames, kTitleColours, 0x4F, 0x4F, 11, {}, {}},
+        {"drawing chooser", kChooserFrames, kChooserColours, 0x17, 0x71, 0, {}, {}},
     };
     for (Explode& e : explodes) {
         for (int p = 0; p < kStarts; ++p) {
-            e.emulated.push_back(emulated_frames(e.window, e.body, e.frame, e.shadow, p * 16.69 / kStarts));
+            e.emulated.push_back(emulated_frames(e.frames.back(), e.body, e.frame, e.shadow, p * 16.69 / kStarts));
         }
     }
 
     for (int r = 0; r < runs; ++r) {
         Run run(dir);
-        std::vector<ExplodeWatch> watches{{0, kTitleBox, kTitleColours}};
+        std::vector<ExplodeWatch> watches{{0, kTitleBoxFrames, kTitleColours}};
         run.settle(400);
         run.send("\x1b[B\x1b[B");  // the highlight off the first item, so F10's return shows
         run.settle(300);
-        watches.push_back({run.output().size(), kTitleBox, kTitleColours});
+        watches.push_back({run.output().size(), kTitleBoxFrames, kTitleColours});
         run.send("\x1b[21~");
         run.settle(400);
         run.send("\x1b[B\x1b[B");
         run.settle(300);
-        watches.push_back({run.output().size(), kChooser, kChooserColours});
+        watches.push_back({run.output().size(), kChooserFrames, kChooserColours});
         run.send("\r");
         run.settle(400);
         run.send("\x1b");
@@ -188,7 +186,7 @@ int main(int argc, char** argv) {
         std::printf("run %d: ms after the first frame, frame by frame\n", r + 1);
         for (int w = 0; w < 3; ++w) {
             Explode& e = explodes[w];
-            const size_t count = explode_frames(e.window).size();
+            const size_t count = e.frames.size();
             std::printf("  %-22s", e.name);
             if (seen[w].empty()) {
                 std::printf(" no frame seen\n");

@@ -45,7 +45,7 @@ void BM_FullScreenFill(benchmark::State& state) {
     uint16_t ch = 0;
     for (auto _ : state) {
         scr_fill(1, 1, 25, 80, 0x7F, static_cast<uint16_t>(0x20 + (ch++ & 0x3F)));
-        benchmark::DoNotOptimize(machine.at(0xB800, 0));
+        benchmark::DoNotOptimize(machine.bus().at(0xB800, 0));
     }
     state.SetItemsProcessed(state.iterations() * 2000);
 }

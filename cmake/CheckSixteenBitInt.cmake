@@ -25,7 +25,10 @@ file(WRITE ${OUT}/include/cstring "${cstring}}\n")
 # The check means nothing unless int really is 16 bits wide there.
 file(WRITE ${OUT}/int_width.cpp "static_assert(sizeof(int) == 2 && sizeof(void*) == 2, \"16-bit int and pointers\");\n")
 set(sources ${OUT}/int_width.cpp)
-file(GLOB_RECURSE upper "${ROOT}/launcher/*.cpp" "${ROOT}/screen/*.cpp" "${ROOT}/input/*.cpp" "${ROOT}/chooser/*.cpp")
+include(${CMAKE_CURRENT_LIST_DIR}/UpperFolders.cmake)
+read_upper_folders(${ROOT} folders)
+list(TRANSFORM folders APPEND /*.cpp)
+file(GLOB_RECURSE upper ${folders})
 list(SORT upper)
 # The formatted print is the run-time's, built with the program on a PC.
 list(APPEND sources ${upper} ${ROOT}/platform/common/format.cpp)

@@ -2,9 +2,12 @@
 # real-mode PC compiler would not give it, or reaches past the platform's
 # program-facing headers into the PC model or the hosts.
 cmake_policy(SET CMP0057 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/UpperFolders.cmake)
+read_upper_folders(${ROOT} folders)
 set(allowed cstdint cstddef cstring cstdarg)
-set(interface pc.h bios.h dos.h)
-file(GLOB_RECURSE files "${ROOT}/launcher/*" "${ROOT}/screen/*" "${ROOT}/input/*" "${ROOT}/chooser/*")
+set(interface pc.h pc_map.h bios.h dos.h program.h)
+list(TRANSFORM folders APPEND /*)
+file(GLOB_RECURSE files ${folders})
 set(bad "")
 foreach(f IN LISTS files)
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")

@@ -10,15 +10,15 @@
 #include "input/poll.h"
 #include "input/tone.h"
 #include "platform/dos.h"
-#include "platform/host/terminal_host.h"
+#include "platform/host/start_up.h"
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/field_edit.h"
 #include "screen/fill.h"
 #include "screen/print.h"
-#include "screen/rect.h"
 #include "screen/scroll.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 
@@ -136,4 +136,4 @@ void demo() {
 
 }  // namespace
 
-int main() { return terminal_host_main(demo); }
+int main(int argc, char** argv) { return terminal_start_up(argc, argv, demo); }

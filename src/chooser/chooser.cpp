@@ -11,8 +11,8 @@
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/fill.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 char chosen_path[CHOSEN_PATH_SIZE];
 

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/dos.h"
+
 // The chosen drawing: full path without its extension, such as
 // C:\DRAW\HOUSE.  Kept until the next choice; launch_args[1] refers to it.
-constexpr uint16_t CHOSEN_PATH_SIZE = 141;
+// Room for the longest directory text, its "\" and a listed name.
+constexpr uint16_t CHOSEN_PATH_SIZE = DOS_PATH_MAX + 1 + DOS_NAME_BYTES;
 extern char chosen_path[CHOSEN_PATH_SIZE];
 
 void chooser_run();

@@ -3,6 +3,7 @@
 #include "input/mouse.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 DirTable dir_table;
 DirSearchArea* dir_area = nullptr;
@@ -30,14 +31,14 @@ char* dir_find(uint8_t function, uint16_t mask, char* name, int16_t* attribute) 
     regs_in.ax = reg_make(DOS_SET_DTA, 0);
     regs_in.ds = dta.seg;
     regs_in.dx = dta.off;
-    int86(0x21, regs_in, regs_out);
+    int86(DOS_INT, regs_in, regs_out);
 
     FarAddr pattern = far_addr_of(dir_area->pattern);
     regs_in.ax = reg_make(function, 0);
     regs_in.cx = mask;
     regs_in.ds = pattern.seg;
     regs_in.dx = pattern.off;
-    int86(0x21, regs_in, regs_out);
+    int86(DOS_INT, regs_in, regs_out);
 
     *attribute = static_cast<int8_t>(dir_area->dta[DTA_ATTRIBUTE]);
     if (regs_out.cflag == 0) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/dos.h"
+
 constexpr int16_t DIR_MAX_NAMES = 138;
 constexpr uint16_t DIR_SEARCH_MASK = 0x15;  // files, system files, directories
 constexpr int16_t DIR_ATTR_DIRECTORY = 0x10;
@@ -18,11 +20,11 @@ struct DirTable {
     int16_t count;
 };
 
-// 256 bytes in a segment of their own: the transfer area of the search
-// (bytes 0-127) and the pattern (128-255).
+// A block of its own: the transfer area of the search (the size of the one
+// in the program's prefix) and the pattern.
 struct DirSearchArea {
     uint8_t dta[128];
-    char pattern[128];
+    char pattern[DOS_PATH_BYTES];
 };
 
 extern DirTable dir_table;

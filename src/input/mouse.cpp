@@ -5,15 +5,21 @@
 #include "input/mouse.h"
 
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 Regs regs_in;
 Regs regs_out;
+
+void regs_start_afresh() {
+    regs_in = Regs{};
+    regs_out = Regs{};
+}
 
 namespace {
 
 void call_driver(uint16_t function) {
     regs_in.ax = function;
-    int86(0x33, regs_in, regs_out);
+    int86(MOUSE_INT, regs_in, regs_out);
 }
 
 int16_t out(uint16_t reg) { return int16(reg); }

@@ -10,6 +10,9 @@
 // call left in it until a call passes a new value there.
 extern Regs regs_in;
 extern Regs regs_out;
+// Both blocks all zero, as when the program starts, for a run of the
+// program again in the same process.
+void regs_start_afresh();
 
 void mouse_reset(int16_t* status, int16_t* buttons);
 void mouse_show();

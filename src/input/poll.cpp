@@ -5,6 +5,7 @@
 #include "input/mouse.h"
 #include "platform/bios.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 namespace {
 
@@ -20,13 +21,13 @@ int16_t column_of(int16_t x) {
 
 int16_t kbd_key_waiting() {
     Regs r = regs(0x0B00);
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
     return reg_lo(r.ax);
 }
 
 int16_t kbd_read_key(int16_t* scan) {
     Regs r = regs(0x0000);
-    int86(0x16, r, r);
+    int86(KEYBOARD_INT, r, r);
     *scan = reg_hi(r.ax);
     return reg_lo(r.ax);
 }

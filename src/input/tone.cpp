@@ -2,17 +2,12 @@
 // and the interrupt-flag and byte-move tools the tick reading rests on.
 #include "input/tone.h"
 
-#include "platform/bios.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 namespace {
 
-constexpr uint16_t PIT_MODE_PORT = 0x43;
-constexpr uint16_t PIT_CHANNEL2_PORT = 0x42;
-constexpr uint16_t SYSTEM_PORT = 0x61;
-constexpr uint8_t SPEAKER_BITS = 0x03;     // channel 2 gate, speaker data
 constexpr uint8_t CHANNEL2_SQUARE = 0xB6;  // channel 2, low then high byte, mode 3, binary
-constexpr uint16_t BIOS_TICKS = 0x6C;
 
 uint32_t linear(FarAddr a) { return (uint32_t{a.seg} << 4) + a.off; }
 
@@ -59,7 +54,7 @@ int16_t delay_read_ticks(uint32_t* out) {
     // carry from the low word into the high one.
     uint32_t ticks = 0;
     for (uint16_t i = 0; i < 4; ++i) {
-        ticks |= uint32_t{peekb(BIOS_SEG, static_cast<uint16_t>(BIOS_TICKS + i))} << (8 * i);
+        ticks |= uint32_t{peekb(BIOS_SEG, static_cast<uint16_t>(BDA_TICKS + i))} << (8 * i);
     }
     *out = ticks;
     if (previous == 1) delay_set_interrupts(1);

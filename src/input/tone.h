@@ -5,9 +5,6 @@
 
 #include "platform/pc.h"
 
-constexpr uint32_t TICKS_PER_DAY = 1573040;
-constexpr uint32_t PIT_CLOCK_HZ = 1193180;
-
 int16_t delay_set_interrupts(int16_t on);
 void delay_far_move(FarAddr source, FarAddr destination, uint16_t count);
 int16_t delay_read_ticks(uint32_t* out);

@@ -9,6 +9,7 @@
 #include "launcher/script.h"
 #include "launcher/user_state.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ void launch_main() {
         int16_t value = menu_select(&end);
         task_choice = value;
         running = value;
-        if (end == END_CANCEL) {
-            state_restore();
-            dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
-            dos_exit(0);
-        }
+        if (end == END_CANCEL) program_abort(0);
         if (task_choice == 0) {
             state_restore();
             dos_exit(0);
@@ -60,4 +57,15 @@ void launch_main() {
         }
     }
     launch_cad();
+}
+
+void program_main() {
+    launch_main();
+    dos_exit(1);
+}
+
+void program_abort(uint8_t code) {
+    state_restore();
+    dos_puts(DOS_STDOUT, PROGRAM_ABORTING);
+    dos_exit(code);
 }

@@ -16,5 +16,8 @@ extern const char* const menu_labels[TASK_COUNT + 1];  // ends with a null entry
 extern int16_t running;
 extern int16_t task_choice;
 extern const char* task_pattern;
+// The flow's flags as at the program's start, for a run of the flow again
+// in the same process.
+void flow_start_afresh();
 
 void launch_main();

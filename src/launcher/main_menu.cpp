@@ -11,8 +11,8 @@
 #include "platform/pc.h"
 #include "screen/fill.h"
 #include "screen/label.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 

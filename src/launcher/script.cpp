@@ -5,8 +5,8 @@
 #include "launcher/user_state.h"
 #include "platform/dos.h"
 
-DosFile* script_file = nullptr;
-const char* launch_args[4] = {nullptr, nullptr, nullptr, nullptr};
+DosFile* script_file;
+const char* launch_args[4];
 
 namespace {
 
@@ -20,6 +20,12 @@ char new_name[DOS_NEW_NAME_BYTES];
 void report_error(uint16_t error) { dos_printf(DOS_STDERR, "Critical Error : %s\n", dos_error_text(error)); }
 
 }  // namespace
+
+void script_start_afresh() {
+    script_file = nullptr;
+    for (const char*& arg : launch_args) arg = nullptr;
+    new_name[0] = '\0';
+}
 
 void script_fail(uint16_t error) {
     if (script_file != nullptr) dos_close(script_file, nullptr);

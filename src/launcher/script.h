@@ -7,6 +7,9 @@ struct DosFile;
 
 extern DosFile* script_file;
 extern const char* launch_args[4];
+// The script's state as at the program's start (no script, no arguments),
+// for a run of the flow again in the same process.
+void script_start_afresh();
 
 // Opens the task script for writing: a new file of its own in the start-up
 // directory, where the CAD program starts and reads it, whatever directory

@@ -20,6 +20,12 @@ constexpr const char* menu_labels[TASK_COUNT + 1] = {
     task_table[5].label, task_table[6].label, task_table[7].label, task_table[8].label, nullptr,
 };
 
-int16_t running = 0;
-int16_t task_choice = 0;
-const char* task_pattern = nullptr;
+int16_t running;
+int16_t task_choice;
+const char* task_pattern;
+
+void flow_start_afresh() {
+    running = 0;
+    task_choice = 0;
+    task_pattern = nullptr;
+}

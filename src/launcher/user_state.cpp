@@ -5,15 +5,15 @@
 #include "input/mouse.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
 #include "screen/window_stack.h"
 
-UserState user_state;
-uint32_t dissolve_state = 1;
-
 namespace {
+
+constexpr uint32_t DISSOLVE_START = 1;
 
 constexpr int16_t SCREEN_CELLS = 25 * 80;
 constexpr uint16_t DISSOLVE_STEPS = 2500;
@@ -21,14 +21,14 @@ constexpr uint16_t CURSOR_HIDDEN = 0x2000;
 
 uint16_t current_drive() {
     regs_in.ax = 0x1900;
-    int86(0x21, regs_in, regs_out);
+    int86(DOS_INT, regs_in, regs_out);
     return reg_lo(regs_out.ax);
 }
 
 void select_drive(uint16_t drive) {
     regs_in.ax = 0x0E00;
     regs_in.dx = drive;
-    int86(0x21, regs_in, regs_out);
+    int86(DOS_INT, regs_in, regs_out);
 }
 
 // Brings back, in the generator's order, the saved cells it names; the
@@ -43,6 +43,14 @@ void dissolve() {
 }
 
 }  // namespace
+
+UserState user_state;
+uint32_t dissolve_state = DISSOLVE_START;
+
+void state_start_afresh() {
+    user_state = UserState{};
+    dissolve_state = DISSOLVE_START;
+}
 
 int16_t dissolve_next() {
     dissolve_state = dissolve_state * 214013u + 2531011u;

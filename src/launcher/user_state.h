@@ -26,3 +26,6 @@ bool state_return_to_start(uint16_t* error);
 // never seeded again, so every run restores the cells in the same order.
 extern uint32_t dissolve_state;
 int16_t dissolve_next();
+// Nothing saved and the generator at its start, as when the program
+// starts, for a run of the flow again in the same process.
+void state_start_afresh();

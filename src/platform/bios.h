@@ -1,14 +1,15 @@
-// Fixed facts of the PC's BIOS that the program, the PC model, the terminal
-// host's decoder and the tests all read: where the BIOS data area and the
-// colour screen stand, and the scan codes (the high byte of an INT 16h key)
-// of the keys they name, as a US keyboard gives them.
+// A key as the keyboard BIOS gives it, and the scan codes (the high byte of
+// an INT 16h key) of the keys that the program, the PC model, the terminal
+// host's decoder and the tests name, as a US keyboard gives them.
 #pragma once
 
 #include <cstdint>
 
-enum : uint16_t {
-    BIOS_SEG = 0x0040,        // the BIOS data area
-    COLOUR_SEGMENT = 0xB800,  // the colour adapter's text screen
+// The character code (0 for a key without one) and the scan code.
+struct BiosKey {
+    uint8_t ch;
+    uint8_t scan;
+    friend bool operator==(BiosKey a, BiosKey b) { return a.ch == b.ch && a.scan == b.scan; }
 };
 
 enum : uint8_t {

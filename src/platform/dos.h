@@ -42,9 +42,9 @@ void dos_printf(uint16_t handle, const char* format, ...);
 // A text-mode output stream: "\n" reaches the file as CR LF.  Writes go to
 // MS-DOS at once, so a failing or short write is seen by the caller.
 struct DosFile;
-// What function 5Ah adds to the directory text it is given: a name and its
-// zero.
-enum : uint16_t { DOS_NEW_NAME_BYTES = 13 };
+// A file's name of eight characters, a dot and three, with its zero; what
+// function 5Ah adds to the directory text it is given is one.
+enum : uint16_t { DOS_NAME_BYTES = 13, DOS_NEW_NAME_BYTES = DOS_NAME_BYTES };
 // Function 5Ah, hidden: makes a new file in the directory that `path` names
 // ("" for the current one, else a text ending in "\"), under a name that
 // MS-DOS picks, that no file had and that no listing shows, and adds that

@@ -2,17 +2,10 @@
 // toolkit uses: cursor, cursor shape, one-line scroll, display pages.
 #include "screen/adapter.h"
 
-#include "platform/bios.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 namespace {
-
-constexpr uint8_t VIDEO_INT = 0x10;
-constexpr uint16_t BIOS_COLUMNS = 0x4A;
-constexpr uint16_t BIOS_PAGE_SIZE = 0x4C;
-constexpr uint16_t BIOS_CURSOR_SHAPE = 0x60;
-constexpr uint16_t BIOS_ACTIVE_PAGE = 0x62;
-constexpr uint16_t MONO_SEGMENT = 0xB000;
 
 Regs video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r = regs(ax, bx, cx, dx);
@@ -42,7 +35,7 @@ int16_t scr_has_ega() {
 
 void scr_detect_adapter() {
     const int16_t mode = scr_video_mode();
-    if (mode == 7) {
+    if (mode == MONO_MODE) {
         screen_config.base_segment = MONO_SEGMENT;
         screen_config.cga = 0;
         screen_config.last_page = 0;
@@ -60,20 +53,20 @@ void scr_detect_adapter() {
 }
 
 uint16_t scr_cell_offset(int16_t row, int16_t col) {
-    const uint8_t columns = peekb(BIOS_SEG, BIOS_COLUMNS);
+    const uint8_t columns = peekb(BIOS_SEG, BDA_COLUMNS);
     const uint16_t row_cells = static_cast<uint16_t>(low8(row - 1) * columns);
     return static_cast<uint16_t>((row_cells + static_cast<uint16_t>(col - 1)) * 2);
 }
 
-uint16_t scr_row_bytes() { return static_cast<uint16_t>(peekb(BIOS_SEG, BIOS_COLUMNS) * 2); }
+uint16_t scr_row_bytes() { return static_cast<uint16_t>(peekb(BIOS_SEG, BDA_COLUMNS) * 2); }
 
 void scr_set_cursor(int16_t row, int16_t col) {
-    const uint8_t page = peekb(BIOS_SEG, BIOS_ACTIVE_PAGE);
+    const uint8_t page = peekb(BIOS_SEG, BDA_ACTIVE_PAGE);
     video_call(0x0200, reg_make(page, 0), 0, reg_make(low8(row - 1), low8(col - 1)));
 }
 
 uint16_t scr_set_cursor_shape(uint16_t shape) {
-    const uint16_t previous = peekw(BIOS_SEG, BIOS_CURSOR_SHAPE);
+    const uint16_t previous = peekw(BIOS_SEG, BDA_CURSOR_SHAPE);
     video_call(0x0100, 0, shape);
     return previous;
 }
@@ -100,6 +93,6 @@ void scr_show_page(int16_t page) {
 
 void scr_select_page(int16_t page) {
     if (!page_valid(page)) return;
-    const uint32_t page_bytes = uint32_t{low8(page)} * peekw(BIOS_SEG, BIOS_PAGE_SIZE);
+    const uint32_t page_bytes = uint32_t{low8(page)} * peekw(BIOS_SEG, BDA_PAGE_SIZE);
     screen_config.current_segment = static_cast<uint16_t>(screen_config.base_segment + page_bytes / 16);
 }

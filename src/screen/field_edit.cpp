@@ -8,9 +8,10 @@
 #include "input/poll.h"
 #include "platform/bios.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
-#include "screen/rect.h"
+#include "screen/write.h"
 
 namespace {
 

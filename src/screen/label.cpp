@@ -6,8 +6,8 @@
 
 #include "platform/pc.h"
 #include "screen/fill.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 

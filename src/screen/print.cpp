@@ -10,8 +10,8 @@
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "screen/adapter.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 

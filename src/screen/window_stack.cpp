@@ -8,6 +8,7 @@
 #include "screen/adapter.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
+#include "screen/write.h"
 
 WindowStack window_stack = {{}, {}, 0, 0, 0, SHADOW_NONE, 0, 11};
 

@@ -1,11 +1,12 @@
 // The string writers: at a position, centred, downwards, and the counted
 // run writer that every horizontal writer goes through.
+#include "screen/write.h"
+
 #include <cstring>
 
 #include "platform/pc.h"
 #include "screen/adapter.h"
 #include "screen/fill.h"
-#include "screen/rect.h"
 #include "screen/snow.h"
 
 namespace {

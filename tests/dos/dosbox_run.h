@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/model/machine.h"
+#include "platform/model/keyboard_bios.h"
 
 // One item of a key script: a BIOS key, a mark where the screen is dumped
 // (once the program has taken every key before it and asks for input again),

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,47 +64,53 @@ void expect_cad_started(const DrawingScene& scene, PtySession& s) {
 // Each drawing task opens the chooser with its title (none for task 8) over
 // the drawings of the start directory; the one picked goes into the task
 // script as its DOS path without the extension.
-TEST(Chooser, ChosenDrawingGoesIntoTheTaskScript) {
-    const struct {
-        int task;
-        std::string to_task;  // keys in the menu
-        std::u32string_view title;
-        std::string pick;    // keys in the chooser; empty for a click on the second name
-        const char* chosen;  // the name in the script
-    } cases[] = {
-        {2, std::string(kDown) + kDown + "\r", U" Select Drawing to Edit ", "\r", "HOUSE"},
-        {3, std::string(kDown) + kDown + kDown + "\r", U" Select Drawing to Plot ", "", "ROOF"},
-        {4, std::string(kDown) + kDown + kDown + kDown + "\r", U" Select Drawing to Printer Plot ",
-         std::string(kDown) + "\r", "ROOF"},
-        {8, std::string(kUp) + "\r", U"", "\r", "HOUSE"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("task " + std::to_string(c.task));
-        DrawingScene scene;
-        PtySession s(scene.options());
-        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-        s.send(c.to_task);
-        ASSERT_TRUE(wait_for_picture(s, chooser_picture(c.title, {"HOUSE.DWG", "ROOF.DWG"}, 0)));
-        if (c.title.empty()) {
-            // The top edge unbroken; the status line's two parts set off by light bars.
-            std::string edge = "\u2554";
-            for (int i = 0; i < 78; ++i) edge += "\u2550";
-            EXPECT_EQ(s.screen().row_text(1), edge + "\u2557");
-            EXPECT_EQ(s.screen().glyph(25, 33), U'\u2502');
-            EXPECT_EQ(s.screen().glyph(25, 62), U'\u2502');
-        }
-        if (c.pick.empty()) {
-            s.click(3, 6);
-        } else {
-            s.send(c.pick);
-        }
-        expect_cad_started(scene, s);
-        const std::string script =
-            std::to_string(c.task) + "\r\n" + DrawingScene::dos_path(scene.work) + "\\" + c.chosen + "\r\n";
-        EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), script);
-        EXPECT_EQ(scene.dir.read_file("record.scr"), script) << "the script is complete before the launch";
+struct DrawingTask {
+    int task;
+    std::string to_task;  // keys in the menu
+    std::u32string_view title;
+    std::string pick;    // keys in the chooser; empty for a click on the second name
+    const char* chosen;  // the name in the script
+};
+
+void PrintTo(const DrawingTask& t, std::ostream* os) { *os << "task " << t.task; }
+
+class Chooser : public testing::TestWithParam<DrawingTask> {};
+
+TEST_P(Chooser, ChosenDrawingGoesIntoTheTaskScript) {
+    const DrawingTask& c = GetParam();
+    DrawingScene scene;
+    PtySession s(scene.options());
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send(c.to_task);
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(c.title, {"HOUSE.DWG", "ROOF.DWG"}, 0)));
+    if (c.title.empty()) {
+        // The top edge unbroken; the status line's two parts set off by light bars.
+        std::string edge = "\u2554";
+        for (int i = 0; i < 78; ++i) edge += "\u2550";
+        EXPECT_EQ(s.screen().row_text(1), edge + "\u2557");
+        EXPECT_EQ(s.screen().glyph(25, 33), U'\u2502');
+        EXPECT_EQ(s.screen().glyph(25, 62), U'\u2502');
     }
+    if (c.pick.empty()) {
+        s.click(3, 6);
+    } else {
+        s.send(c.pick);
+    }
+    expect_cad_started(scene, s);
+    const std::string script =
+        std::to_string(c.task) + "\r\n" + DrawingScene::dos_path(scene.work) + "\\" + c.chosen + "\r\n";
+    EXPECT_EQ(scene.dir.read_file("work/$$$.scr"), script);
+    EXPECT_EQ(scene.dir.read_file("record.scr"), script) << "the script is complete before the launch";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, Chooser,
+    testing::Values(DrawingTask{2, std::string(kDown) + kDown + "\r", U" Select Drawing to Edit ", "\r", "HOUSE"},
+                    DrawingTask{3, std::string(kDown) + kDown + kDown + "\r", U" Select Drawing to Plot ", "", "ROOF"},
+                    DrawingTask{4, std::string(kDown) + kDown + kDown + kDown + "\r",
+                                U" Select Drawing to Printer Plot ", std::string(kDown) + "\r", "ROOF"},
+                    DrawingTask{8, std::string(kUp) + "\r", U"", "\r", "HOUSE"}),
+    [](const auto& p) { return "Task" + std::to_string(p.param.task); });
 
 // Edit, then the second drawing, typed in one go before the chooser shows.
 TEST(Chooser, KeysTypedAheadChooseTheSecondDrawing) {

@@ -20,8 +20,6 @@ constexpr const char* kDown = "\x1bOB";
 constexpr const char* kEsc = "\x1b";
 constexpr const char* kF10 = "\x1b[21~";
 
-constexpr FrameBox kTitleBox{2, 15, 20, 50};
-constexpr FrameBox kChooser{1, 1, 25, 80};
 constexpr FrameColours kTitleColours{kRed, kRed};
 constexpr FrameColours kChooserColours{kGrey, kBlue};
 
@@ -34,8 +32,8 @@ std::string frame_list(const std::vector<FrameSeen>& seen) {
 // Every frame of an explode stood whole on the terminal, from the first
 // visible one: the first five without fail, and of the rest at most one
 // taken into the next (a host that fell behind); the finished window last.
-testing::AssertionResult every_frame_seen(const std::vector<FrameSeen>& seen, const FrameBox& window) {
-    const size_t count = explode_frames(window).size();
+testing::AssertionResult every_frame_seen(const std::vector<FrameSeen>& seen, const std::vector<FrameBox>& frames) {
+    const size_t count = frames.size();
     bool first_five = seen.size() >= 5;
     for (size_t i = 0; first_five && i < 5; ++i) first_five = seen[i].frame == i;
     if (first_five && seen.size() + 1 >= count && seen.back().frame + 1 == count) return testing::AssertionSuccess();
@@ -48,20 +46,20 @@ TEST(Explode, EveryFrameReachesTheTerminalWhole) {
     SessionOptions o;
     o.cwd = dir.path();
     PtySession s(o);
-    std::vector<ExplodeWatch> watches{{0, kTitleBox, kTitleColours}};
+    std::vector<ExplodeWatch> watches{{0, kTitleBoxFrames, kTitleColours}};
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
 
     // F10 closes the box and opens it again.
     s.send(std::string(kDown) + kDown);
     ASSERT_TRUE(wait_for_picture(s, menu_picture(2)));
-    watches.push_back({s.output().size(), kTitleBox, kTitleColours});
+    watches.push_back({s.output().size(), kTitleBoxFrames, kTitleColours});
     s.send(kF10);
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
 
     // The drawing chooser, for the edit task.
     s.send(std::string(kDown) + kDown);
     ASSERT_TRUE(wait_for_picture(s, menu_picture(2)));
-    watches.push_back({s.output().size(), kChooser, kChooserColours});
+    watches.push_back({s.output().size(), kChooserFrames, kChooserColours});
     s.send("\r");
     ASSERT_TRUE(s.wait_for([](const VtermScreen& t) { return t.text(2, 2, 9) == "HOUSE.DWG"; }))
         << s.screen().picture();
@@ -72,9 +70,9 @@ TEST(Explode, EveryFrameReachesTheTerminalWhole) {
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 
     const std::vector<std::vector<FrameSeen>> seen = replay_explodes(s.output(), watches);
-    EXPECT_TRUE(every_frame_seen(seen[0], kTitleBox)) << "the title box at start-up";
-    EXPECT_TRUE(every_frame_seen(seen[1], kTitleBox)) << "the title box after F10";
-    EXPECT_TRUE(every_frame_seen(seen[2], kChooser)) << "the drawing chooser";
+    EXPECT_TRUE(every_frame_seen(seen[0], kTitleBoxFrames)) << "the title box at start-up";
+    EXPECT_TRUE(every_frame_seen(seen[1], kTitleBoxFrames)) << "the title box after F10";
+    EXPECT_TRUE(every_frame_seen(seen[2], kChooserFrames)) << "the drawing chooser";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
 
 #include "e2e/cad_record.h"
@@ -103,10 +105,40 @@ TEST(Launch, RedirectedOutputGetsTheMessage) {
     EXPECT_EQ(row_holding(s.screen(), "MarlGate"), 0) << s.screen().picture();
 }
 
-TEST(Launch, MissingCadProgramReportsOnTheRestoredScreen) {
+// A stand-in here that may not be run is passed over for the one on PATH,
+// as a shell passes it over.
+TEST(Launch, OneHereThatMayNotBeRunIsPassedOverForOneOnPath) {
     LaunchScene scene;
+    const std::filesystem::path here = scene.work / "acad.exe";
+    std::ofstream(here) << "#!/bin/sh\nexit 9\n";
+    std::filesystem::permissions(here, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    PtySession s(scene.options());
+    const std::string modes = s.initial_modes();
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send("\x1bOB\r");
+    expect_task_one_launched(scene, s, modes);
+}
+
+// A launch that fails is said on the screen as it was given back, below
+// the launch's message, and ends with exit code 1, the task script left for
+// the user: no CAD program anywhere, one that may not be run with none
+// further on PATH, one the system cannot run.
+struct FailedStart {
+    const char* id;
+    const char* cad_program;  // null: none
+    bool executable;
+    const char* said;
+};
+
+void PrintTo(const FailedStart& f, std::ostream* os) { *os << f.id; }
+
+class FailedLaunch : public testing::TestWithParam<FailedStart> {};
+
+TEST_P(FailedLaunch, IsSaidOnTheRestoredScreen) {
+    const FailedStart& f = GetParam();
+    CadScene scene(f.cad_program, f.executable);
     SessionOptions o = scene.options();
-    o.env["PATH"] = scene.dir.make_dir("empty").string();
+    o.env["PATH"] = scene.bin.string();  // nothing further on
     PtySession s(o);
     const std::string modes = s.initial_modes();
     ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
@@ -116,9 +148,16 @@ TEST(Launch, MissingCadProgramReportsOnTheRestoredScreen) {
     EXPECT_EQ(s.stty_modes(), modes);
     const int executing = row_starting_with(s.screen(), "user@host:~$ MarlGate Executing...");
     EXPECT_EQ(executing, 1) << s.screen().picture();
-    EXPECT_EQ(row_starting_with(s.screen(), "Critical Error : No such file or directory"), executing + 1)
+    EXPECT_EQ(row_starting_with(s.screen(), std::string("Critical Error : ") + f.said), executing + 1)
         << s.screen().picture();
     EXPECT_EQ(std::filesystem::file_size(scene.work / "$$$.scr"), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Launch, FailedLaunch,
+                         testing::Values(FailedStart{"Missing", nullptr, true, "No such file or directory"},
+                                         FailedStart{"MayNotBeRun", kFakeCad, false, "Permission denied"},
+                                         FailedStart{"NoProgramFormat", "echo not a program\n", true,
+                                                     "Exec format error"}),
+                         [](const auto& p) { return std::string(p.param.id); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,38 +81,59 @@ TEST(Lifecycle, BothButtonsAtOnceAbort) {
     EXPECT_EQ(row_starting_with(s.screen(), "user@host:~$ MarlGate Aborting..."), 1) << s.screen().picture();
 }
 
+// The signals in four groups, each a case of its own that runs its programs
+// at once (each waits on its own terminal meanwhile): the keys, the ones
+// the program goes on after, the standard ending signals, the real-time
+// ones.
+struct SignalCase {
+    std::string how;
+    int sig;
+    const char* keys;  // sent as keys; else the signal is sent
+    bool given_ignored;
+    bool ends;
+};
+
+struct SignalGroup {
+    const char* id;
+    std::vector<SignalCase> cases;
+};
+
+void PrintTo(const SignalGroup& g, std::ostream* os) { *os << g.id; }
+
+std::vector<SignalGroup> signal_groups() {
+    SignalGroup standard{"Standard", {}};
+    for (int sig : {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+                    SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSYS}) {
+        standard.cases.push_back({sigabbrev_np(sig), sig, nullptr, false, true});
+    }
+    SignalGroup real_time{"RealTime", {}};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        real_time.cases.push_back({"SIGRTMIN+" + std::to_string(sig - SIGRTMIN), sig, nullptr, false, true});
+    }
+    return {
+        {"Keys", {{"Ctrl+C", SIGINT, "\x03", false, true}, {"Ctrl+\\", SIGQUIT, "\x1c", false, true}}},
+        {"GoneOnFrom",
+         {{"SIGPIPE", SIGPIPE, nullptr, false, false},
+          {"SIGXFSZ", SIGXFSZ, nullptr, false, false},
+          {"SIGUSR1 given ignored", SIGUSR1, nullptr, true, false},
+          {"SIGXCPU given ignored", SIGXCPU, nullptr, true, false}}},
+        standard,
+        real_time,
+    };
+}
+
+class EndingSignals : public testing::TestWithParam<SignalGroup> {};
+
 // Every signal whose default action ends a process ends the program with
 // the terminal put back, and by that signal, as the shell expects: Ctrl+C
 // and the signals a user's session sends, the limits' (SIGXCPU), the
 // timers', the crashes' as far as a handler sees them, the real-time ones.
 // A signal given ignored stays ignored; SIGPIPE and SIGXFSZ become failed
 // writes instead, and the program goes on.
-TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
-    struct Case {
-        std::string how;
-        int sig;
-        const char* keys;  // sent as keys; else the signal is sent
-        bool given_ignored;
-        bool ends;
-    };
-    std::vector<Case> cases = {
-        {"Ctrl+C", SIGINT, "\x03", false, true},
-        {"Ctrl+\\", SIGQUIT, "\x1c", false, true},
-        {"SIGPIPE", SIGPIPE, nullptr, false, false},
-        {"SIGXFSZ", SIGXFSZ, nullptr, false, false},
-        {"SIGUSR1 given ignored", SIGUSR1, nullptr, true, false},
-        {"SIGXCPU given ignored", SIGXCPU, nullptr, true, false},
-    };
-    for (int sig : {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-                    SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSYS}) {
-        cases.push_back({sigabbrev_np(sig), sig, nullptr, false, true});
-    }
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
-        cases.push_back({"SIGRTMIN+" + std::to_string(sig - SIGRTMIN), sig, nullptr, false, true});
-    }
-    // All at once: each program waits on its own terminal meanwhile.
+TEST_P(EndingSignals, GiveTheTerminalBack) {
+    const std::vector<SignalCase>& cases = GetParam().cases;
     std::vector<std::unique_ptr<PtySession>> sessions;
-    for (const Case& c : cases) {
+    for (const SignalCase& c : cases) {
         SessionOptions o;
         o.prepare = [&c] {
             const rlimit no_core{0, 0};
@@ -120,7 +142,7 @@ TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
         sessions.push_back(std::make_unique<PtySession>(o));
     }
     for (size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
+        const SignalCase& c = cases[i];
         PtySession& s = *sessions[i];
         SCOPED_TRACE(c.how);
         ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
@@ -131,7 +153,7 @@ TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
         }
     }
     for (size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
+        const SignalCase& c = cases[i];
         PtySession& s = *sessions[i];
         SCOPED_TRACE(c.how);
         if (!c.ends) {
@@ -145,6 +167,9 @@ TEST(Lifecycle, EndingSignalsGiveTheTerminalBack) {
         EXPECT_EQ(s.stty_modes(), s.initial_modes());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, EndingSignals, testing::ValuesIn(signal_groups()),
+                         [](const auto& p) { return std::string(p.param.id); });
 
 // Ctrl+Z under a shell with job control stops the program; where no shell
 // is above it (it leads its session, as `exec marlgate` or a tmux pane's

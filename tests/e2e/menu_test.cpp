@@ -3,6 +3,7 @@
 // again, and the exit task.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -142,35 +143,39 @@ TEST(MainMenu, EscBehindAThousandIgnoredKeysAborts) {
 // (the last one, whose chooser opens).  The last case is the rest of an
 // arrow whose start came on its own and was dropped as cut short: its final
 // byte comes as a letter.
-TEST(MainMenu, EnterRightBehindAnIgnoredKeyChooses) {
+struct IgnoredKey {
+    const char* id;
+    std::string up;  // sent first, to highlight the last task
+    std::string keys;
+};
+
+void PrintTo(const IgnoredKey& k, std::ostream* os) { *os << k.id; }
+
+class EnterBehind : public testing::TestWithParam<IgnoredKey> {};
+
+TEST_P(EnterBehind, AnIgnoredKeyChooses) {
+    const IgnoredKey& c = GetParam();
     TempDir dir;  // no drawings: the chooser's list is empty
     SessionOptions o = in_dir(dir);
     o.env["ESCDELAY"] = "0";  // a sequence cut short is dropped at once
     PtySession s(o);
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
-    const struct {
-        const char* what;
-        std::string up;  // sent first, to highlight the last task
-        std::string keys;
-    } cases[] = {
-        {"a letter", kUp, "x\r"},
-        {"Tab", kUp, "\t\r"},
-        {"F5", kUp, "\x1b[15~\r"},
-        {"Right", kUp, std::string(kRight) + "\r"},
-        {"the end of an arrow cut short", std::string(kUp) + "\x1b[", "B\r"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        s.send(c.up);
-        ASSERT_TRUE(wait_for_picture(s, menu_picture(8)));
-        s.send(c.keys);
-        ASSERT_TRUE(wait_for_picture(s, chooser_picture(U"", {}, -1)));
-        s.send("\x1b");
-        ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
-    }
+    s.send(c.up);
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(8)));
+    s.send(c.keys);
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(U"", {}, -1)));
+    s.send("\x1b");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
     s.send("\r");
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, EnterBehind,
+                         testing::Values(IgnoredKey{"Letter", kUp, "x\r"}, IgnoredKey{"Tab", kUp, "\t\r"},
+                                         IgnoredKey{"F5", kUp, "\x1b[15~\r"},
+                                         IgnoredKey{"Right", kUp, std::string(kRight) + "\r"},
+                                         IgnoredKey{"EndOfACutArrow", std::string(kUp) + "\x1b[", "B\r"}),
+                         [](const auto& p) { return std::string(p.param.id); });
 
 // An escape sequence longer than the program keeps of the terminal's
 // bytes is dropped whole, and the keys behind it are read: Down moves the
@@ -252,31 +257,35 @@ TEST(MainMenu, AlternateShowsTheMenuAgainFromTheFirstItem) {
 
 // A left click on a label chooses its task: the four drawing tasks show
 // their chooser (Esc brings the menu back), the first item ends the program.
-TEST(MainMenu, ClickOnALabelChoosesItsTask) {
+struct LabelClick {
+    int task;
+    int col;  // where on its row the click lands
+    std::u32string_view title;
+};
+
+void PrintTo(const LabelClick& c, std::ostream* os) { *os << "task " << c.task; }
+
+class ClickOnALabel : public testing::TestWithParam<LabelClick> {};
+
+TEST_P(ClickOnALabel, ChoosesItsTask) {
+    const LabelClick& c = GetParam();
     TempDir dir;  // no drawings: every chooser list is empty
     PtySession s(in_dir(dir));
     ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
-    const struct {
-        int task;
-        int col;  // where on its row the click lands
-        std::u32string_view title;
-    } cases[] = {
-        {3, 23, U" Select Drawing to Plot "},
-        {8, 46, U""},
-        {2, 40, U" Select Drawing to Edit "},
-        {4, 30, U" Select Drawing to Printer Plot "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("task " + std::to_string(c.task));
-        s.click(11 + c.task, c.col);
-        ASSERT_TRUE(wait_for_picture(s, chooser_picture(c.title, {}, -1)));
-        s.send("\x1b");
-        ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
-    }
+    s.click(11 + c.task, c.col);
+    ASSERT_TRUE(wait_for_picture(s, chooser_picture(c.title, {}, -1)));
+    s.send("\x1b");
+    ASSERT_TRUE(wait_for_picture(s, menu_picture(0)));
     s.click(11, 28);
     EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
     EXPECT_TRUE(terminal_given_back(s.screen()));
     EXPECT_FALSE(dir.exists("$$$.scr"));
 }
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, ClickOnALabel,
+                         testing::Values(LabelClick{3, 23, U" Select Drawing to Plot "}, LabelClick{8, 46, U""},
+                                         LabelClick{2, 40, U" Select Drawing to Edit "},
+                                         LabelClick{4, 30, U" Select Drawing to Printer Plot "}),
+                         [](const auto& p) { return "Task" + std::to_string(p.param.task); });
 
 }  // namespace

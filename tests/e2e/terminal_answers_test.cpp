@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr char kFrameStart[] = "\x1b[?2026h";
 constexpr char kFrameEnd[] = "\x1b[?2026l";
 
 struct Terminal {
+    const char* id;  // the case's name
     const char* name;
     bool own_answers;
     std::vector<TerminalAnswer> answers;
@@ -32,41 +34,51 @@ struct Terminal {
 
 const std::vector<Terminal>& terminals() {
     static const std::vector<Terminal> kTerminals = {
-        {"answering as kitty does",
+        {"Kitty",
+         "answering as kitty does",
          false,
          {{"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[?62;c"}}},
          true,
          true},
         // Every piece in a read of its own, cut after a lone Esc too.
-        {"answering as kitty does, in pieces",
+        {"KittyInPieces",
+         "answering as kitty does, in pieces",
          false,
          {{"\x1b[c", {"\x1b", "[?", "0u\x1b[?2026;", "1$y\x1b", "[?62;", "c"}}},
          true,
          true},
         // The device attributes in the standard's own form, without the ?,
         // and every answer with CSI as one byte.
-        {"answering as kitty does, the device attributes without ?",
+        {"KittyPlainAttributes",
+         "answering as kitty does, the device attributes without ?",
          false,
          {{"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[62;22c"}}},
          true,
          true},
-        {"answering as kitty does, in 8-bit controls",
+        {"KittyEightBit",
+         "answering as kitty does, in 8-bit controls",
          false,
          {{"\x1b[?u", {"\x9b?0u"}}, {"\x1b[?2026$p", {"\x9b?2026;2$y"}}, {"\x1b[c", {"\x9b?62;22c"}}},
          true,
          true},
-        {"reporting mode 2026 unknown", false, {{"\x1b[c", {"\x1b[?2026;0$y\x1b[?62;c"}}}, false, false},
+        {"Mode2026Unknown",
+         "reporting mode 2026 unknown",
+         false,
+         {{"\x1b[c", {"\x1b[?2026;0$y\x1b[?62;c"}}},
+         false,
+         false},
         // Late answers to a shell's questions (a colour, a setting, a
         // capability, a title) come in before the device attributes.
-        {"with strings before its answers",
+        {"StringsBefore",
+         "with strings before its answers",
          false,
          {{"\x1b[c",
            {"\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP1$r0m\x1b\\\x1bP1+r544e=787465726d\x1b\\\x1b]0;hi\x07",
             "\x1b_Gi=1;OK\x1b\\\x1b[?62;c"}}},
          false,
          false},
-        {"answering only its device attributes", true, {}, false, false},
-        {"answering nothing", false, {}, false, false},
+        {"AttributesOnly", "answering only its device attributes", true, {}, false, false},
+        {"Silent", "answering nothing", false, {}, false, false},
     };
     return kTerminals;
 }
@@ -103,17 +115,20 @@ const char* esc_of(const Terminal& t) { return t.keyboard_protocol ? "\x1b[27u" 
 // The answers reach the program whole or in pieces during the explode; none
 // is a key: the highlight has not moved and the program has not ended
 // (a lone Esc would have ended it), and the next key is read as usual.
-TEST(TerminalAnswers, NeverTakenAsKeys) {
-    for (const Terminal& t : terminals()) {
-        SCOPED_TRACE(t.name);
-        PtySession s(options_for(t));
-        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-        s.drain();
-        EXPECT_TRUE(menu_up(s.screen())) << s.screen().picture();
-        EXPECT_EQ(describe_status(s.wait_exit(std::chrono::milliseconds(0))), "still running");
-        s.send(t.keyboard_protocol ? "\x1b[B" : "\x1bOB");
-        EXPECT_TRUE(s.wait_for([](const VtermScreen& v) { return menu_with_highlight(v, 1); })) << s.screen().picture();
-    }
+// Each terminal a case of its own.
+class TerminalAnswers : public testing::TestWithParam<Terminal> {};
+
+void PrintTo(const Terminal& t, std::ostream* os) { *os << t.name; }
+
+TEST_P(TerminalAnswers, NeverTakenAsKeys) {
+    const Terminal& t = GetParam();
+    PtySession s(options_for(t));
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.drain();
+    EXPECT_TRUE(menu_up(s.screen())) << s.screen().picture();
+    EXPECT_EQ(describe_status(s.wait_exit(std::chrono::milliseconds(0))), "still running");
+    s.send(t.keyboard_protocol ? "\x1b[B" : "\x1bOB");
+    EXPECT_TRUE(s.wait_for([](const VtermScreen& v) { return menu_with_highlight(v, 1); })) << s.screen().picture();
 }
 
 // Strings (OSC, DCS, APC, PM, SOS; 7- and 8-bit) that come at the menu, a
@@ -137,22 +152,20 @@ TEST(TerminalAnswers, StringsAtTheMenuAreNoKeys) {
 // Esc ends the menu: where the protocol is in use at once, with the Esc
 // delay set far longer than the wait; the flag pushed after the questions
 // and popped again before the terminal is given back.
-TEST(TerminalAnswers, EscAtOnceAndTheFlagPoppedOnTheWayOut) {
-    for (const Terminal& t : terminals()) {
-        SCOPED_TRACE(t.name);
-        PtySession s(options_for(t));
-        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-        s.drain();
-        s.send(esc_of(t));
-        const auto deadline = t.keyboard_protocol ? std::chrono::seconds(8) : std::chrono::seconds(30);
-        EXPECT_EQ(describe_status(s.wait_exit(deadline)), exited_with(0));
-        EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
-        EXPECT_EQ(pushes_and_pops(s.output()), t.keyboard_protocol ? "+-" : "");
-        if (t.keyboard_protocol) {
-            EXPECT_LT(s.output().find("\x1b[c"), s.output().find(kPush));
-        }
-        EXPECT_EQ(count_of(s.output(), "\x1b[?u\x1b[?2026$p\x1b[c"), 1u) << "asked once";
+TEST_P(TerminalAnswers, EscAtOnceAndTheFlagPoppedOnTheWayOut) {
+    const Terminal& t = GetParam();
+    PtySession s(options_for(t));
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.drain();
+    s.send(esc_of(t));
+    const auto deadline = t.keyboard_protocol ? std::chrono::seconds(8) : std::chrono::seconds(30);
+    EXPECT_EQ(describe_status(s.wait_exit(deadline)), exited_with(0));
+    EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
+    EXPECT_EQ(pushes_and_pops(s.output()), t.keyboard_protocol ? "+-" : "");
+    if (t.keyboard_protocol) {
+        EXPECT_LT(s.output().find("\x1b[c"), s.output().find(kPush));
     }
+    EXPECT_EQ(count_of(s.output(), "\x1b[?u\x1b[?2026$p\x1b[c"), 1u) << "asked once";
 }
 
 // The other ways out and aside: an ending signal, and Ctrl+Z (sent as the
@@ -192,26 +205,27 @@ TEST(TerminalAnswers, FlagPoppedOnSignalsAndPushedAgainOnContinue) {
 
 // Each refresh between the marks of mode 2026 where it was reported, and
 // never a mark where it was not.
-TEST(TerminalAnswers, WholeFramesOnlyWhereReported) {
-    for (const Terminal& t : terminals()) {
-        SCOPED_TRACE(t.name);
-        PtySession s(options_for(t));
-        ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
-        s.send(t.keyboard_protocol ? "\x1b[B" : "\x1bOB");
-        ASSERT_TRUE(s.wait_for([](const VtermScreen& v) { return menu_with_highlight(v, 1); }));
-        const std::string& out = s.output();
-        const size_t starts = count_of(out, kFrameStart);
-        if (!t.whole_frames) {
-            EXPECT_EQ(starts, 0u);
-            EXPECT_EQ(count_of(out, kFrameEnd), 0u);
-            continue;
-        }
-        // The explode's frames and the highlight move: several refreshes, each closed.
-        EXPECT_GT(starts, 5u);
-        EXPECT_EQ(count_of(out, kFrameEnd), starts);
-        const size_t last_start = out.rfind(kFrameStart);
-        EXPECT_NE(out.find(kFrameEnd, last_start), std::string::npos);
+TEST_P(TerminalAnswers, WholeFramesOnlyWhereReported) {
+    const Terminal& t = GetParam();
+    PtySession s(options_for(t));
+    ASSERT_TRUE(s.wait_for(menu_up)) << s.screen().picture();
+    s.send(t.keyboard_protocol ? "\x1b[B" : "\x1bOB");
+    ASSERT_TRUE(s.wait_for([](const VtermScreen& v) { return menu_with_highlight(v, 1); }));
+    const std::string& out = s.output();
+    const size_t starts = count_of(out, kFrameStart);
+    if (!t.whole_frames) {
+        EXPECT_EQ(starts, 0u);
+        EXPECT_EQ(count_of(out, kFrameEnd), 0u);
+        return;
     }
+    // The explode's frames and the highlight move: several refreshes, each closed.
+    EXPECT_GT(starts, 5u);
+    EXPECT_EQ(count_of(out, kFrameEnd), starts);
+    const size_t last_start = out.rfind(kFrameStart);
+    EXPECT_NE(out.find(kFrameEnd, last_start), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalAnswers, testing::ValuesIn(terminals()),
+                         [](const auto& p) { return std::string(p.param.id); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,55 +124,64 @@ TEST(TerminalSize, EscAtTheSmallTerminalNoticeLeaves) {
 // the menu again, where a click taken would have opened a chooser or ended
 // the program.  The pointer still follows to the edge.  A click on the
 // screen acts as ever, and a press on it let go beside it too.
-TEST(TerminalSize, ClickBesideTheScreenActsOnNothing) {
-    const struct { int rows, cols, top, left; } sizes[] = {{30, 100, 2, 10}, {24, 100, 0, 10}};
-    for (const auto& size : sizes) {
-        SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
-        TempDir dir;  // no drawings: every chooser list is empty
-        SessionOptions o;
-        o.cwd = dir.path();
-        o.rows = size.rows;
-        o.cols = size.cols;
-        PtySession s(o);
-        const int shown = std::min(size.rows, 25);
-        auto menu = [&](int task) { return menu_picture(task).placed(size.top, size.left).first_rows(shown); };
-        ASSERT_TRUE(wait_for_picture(s, menu(0)));
-        const int task_row = size.top + 11 + 3;  // level with "Plot a drawing"
-        struct Spot {
-            const char* where;
-            int row, col;
-        };
-        std::vector<Spot> spots = {
-            {"left, level with a task", task_row, 1},
-            {"right, level with a task", task_row, size.cols},
-        };
-        if (size.top > 0) spots.push_back({"above", 1, 40});
-        if (size.rows > size.top + 25) spots.push_back({"below", size.rows, size.left + 30});
-        for (const Spot& spot : spots) {
-            SCOPED_TRACE(spot.where);
-            const size_t before = s.output().size();
-            s.click(spot.row, spot.col);
-            s.send(kF10);
-            ASSERT_TRUE(s.wait_for([&](const VtermScreen& t) {
-                return s.output().find("\u2554", before) != std::string::npos && menu(0).differences(t, 0).empty();
-            })) << menu(0).differences(s.screen())
-                << s.screen().picture();
-        }
-        const std::u32string_view plot = U" Select Drawing to Plot ";
-        auto chooser = [&] { return chooser_picture(plot, {}, -1).placed(size.top, size.left).first_rows(shown); };
-        s.click(task_row, size.left + 30);
-        ASSERT_TRUE(wait_for_picture(s, chooser()));
-        s.send("\x1b");
-        ASSERT_TRUE(wait_for_picture(s, menu(0)));
-        const std::string at_label = ";" + std::to_string(size.left + 30) + ";" + std::to_string(task_row);
-        const std::string beside = ";" + std::to_string(size.cols) + ";" + std::to_string(task_row);
-        s.send("\x1b[<0" + at_label + "M\x1b[<0" + beside + "m");
-        ASSERT_TRUE(wait_for_picture(s, chooser()));
-        s.send("\x1b");
-        ASSERT_TRUE(wait_for_picture(s, menu(0)));
-        s.click(size.top + 11, size.left + 28);
-        EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
+struct TerminalShape {
+    int rows, cols, top, left;  // its size, and where the screen's top left cell stands
+};
+
+void PrintTo(const TerminalShape& t, std::ostream* os) { *os << t.cols << " x " << t.rows; }
+
+class ClickBeside : public testing::TestWithParam<TerminalShape> {};
+
+TEST_P(ClickBeside, TheScreenActsOnNothing) {
+    const TerminalShape& size = GetParam();
+    TempDir dir;  // no drawings: every chooser list is empty
+    SessionOptions o;
+    o.cwd = dir.path();
+    o.rows = size.rows;
+    o.cols = size.cols;
+    PtySession s(o);
+    const int shown = std::min(size.rows, 25);
+    auto menu = [&](int task) { return menu_picture(task).placed(size.top, size.left).first_rows(shown); };
+    ASSERT_TRUE(wait_for_picture(s, menu(0)));
+    const int task_row = size.top + 11 + 3;  // level with "Plot a drawing"
+    struct Spot {
+        const char* where;
+        int row, col;
+    };
+    std::vector<Spot> spots = {
+        {"left, level with a task", task_row, 1},
+        {"right, level with a task", task_row, size.cols},
+    };
+    if (size.top > 0) spots.push_back({"above", 1, 40});
+    if (size.rows > size.top + 25) spots.push_back({"below", size.rows, size.left + 30});
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.where);
+        const size_t before = s.output().size();
+        s.click(spot.row, spot.col);
+        s.send(kF10);
+        ASSERT_TRUE(s.wait_for([&](const VtermScreen& t) {
+            return s.output().find("\u2554", before) != std::string::npos && menu(0).differences(t, 0).empty();
+        })) << menu(0).differences(s.screen())
+            << s.screen().picture();
     }
+    const std::u32string_view plot = U" Select Drawing to Plot ";
+    auto chooser = [&] { return chooser_picture(plot, {}, -1).placed(size.top, size.left).first_rows(shown); };
+    s.click(task_row, size.left + 30);
+    ASSERT_TRUE(wait_for_picture(s, chooser()));
+    s.send("\x1b");
+    ASSERT_TRUE(wait_for_picture(s, menu(0)));
+    const std::string at_label = ";" + std::to_string(size.left + 30) + ";" + std::to_string(task_row);
+    const std::string beside = ";" + std::to_string(size.cols) + ";" + std::to_string(task_row);
+    s.send("\x1b[<0" + at_label + "M\x1b[<0" + beside + "m");
+    ASSERT_TRUE(wait_for_picture(s, chooser()));
+    s.send("\x1b");
+    ASSERT_TRUE(wait_for_picture(s, menu(0)));
+    s.click(size.top + 11, size.left + 28);
+    EXPECT_EQ(describe_status(s.wait_exit()), exited_with(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminalSize, ClickBeside,
+                         testing::Values(TerminalShape{30, 100, 2, 10}, TerminalShape{24, 100, 0, 10}),
+                         [](const auto& p) { return "Rows" + std::to_string(p.param.rows); });
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "platform/model/video_bios.h"
 #include "screen/fill.h"
 #include "screen/hooked_machine.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 #include "support/explode_frames.h"
 #include "support/pc_test.h"
 
@@ -70,27 +70,39 @@ protected:
     std::vector<Page> cuts;
 };
 
+// The frames of four more windows, each the last of its frames.
+const std::vector<FrameBox> kNoticeFrames{{8, 36, 3, 8}, {7, 32, 5, 16}, {7, 30, 5, 20}};
+const std::vector<FrameBox> kWideFrames{
+    {5, 36, 3, 8},  {5, 32, 3, 16}, {5, 28, 3, 24}, {5, 24, 3, 32},
+    {5, 20, 3, 40}, {5, 16, 3, 48}, {5, 12, 3, 56}, {5, 10, 3, 60},
+};
+const std::vector<FrameBox> kTallFrames{
+    {11, 34, 3, 2},  {10, 33, 5, 4},  {9, 32, 7, 6},   {8, 31, 9, 8},   {7, 30, 11, 10},
+    {6, 30, 13, 10}, {5, 30, 15, 10}, {4, 30, 17, 10}, {3, 30, 19, 10}, {2, 30, 21, 10},
+};
+const std::vector<FrameBox> kDriveChooserFrames{{3, 64, 3, 4}, {2, 62, 5, 8}, {1, 60, 7, 12}};
+
 TEST_F(FrameWatchTest, EachFinishedFrameOnceAsTheNextBegins) {
     struct Case {
         const char* what;
-        FrameBox window;
+        const std::vector<FrameBox>& frames;
         uint8_t body_attr, frame_attr;
     };
     for (const Case& c : {
-             Case{"title box: rows and columns grow", {2, 15, 20, 50}, 0x4F, 0x4F},
-             Case{"drawing chooser: the whole screen", {1, 1, 25, 80}, 0x17, 0x71},
-             Case{"notice box: its last frame grows only sideways", {7, 30, 5, 20}, 0x60, 0x60},
-             Case{"wide: the rows are done after the first frame", {5, 10, 3, 60}, 0x1E, 0x1E},
-             Case{"tall: one column a side a frame", {2, 30, 21, 10}, 0x4F, 0x4F},
-             Case{"drive chooser: frames four columns wide", {1, 60, 7, 12}, 0x30, 0x47},
+             Case{"title box: rows and columns grow", kTitleBoxFrames, 0x4F, 0x4F},
+             Case{"drawing chooser: the whole screen", kChooserFrames, 0x17, 0x71},
+             Case{"notice box: its last frame grows only sideways", kNoticeFrames, 0x60, 0x60},
+             Case{"wide: the rows are done after the first frame", kWideFrames, 0x1E, 0x1E},
+             Case{"tall: one column a side a frame", kTallFrames, 0x4F, 0x4F},
+             Case{"drive chooser: frames four columns wide", kDriveChooserFrames, 0x30, 0x47},
          }) {
         SCOPED_TRACE(c.what);
         const Page before = page();
         cuts.clear();
-        const FrameBox& w = c.window;
+        const std::vector<FrameBox>& frames = c.frames;
+        const FrameBox& w = frames.back();
         win_open(static_cast<int16_t>(w.row), static_cast<int16_t>(w.col), static_cast<int16_t>(w.height),
                  static_cast<int16_t>(w.width), c.body_attr, c.frame_attr, FRAME_DOUBLE);
-        const std::vector<FrameBox> frames = explode_frames(w);
         ASSERT_EQ(cuts.size(), frames.size() - 1) << "every frame but the window itself, finished by what follows";
         for (size_t i = 0; i + 1 < frames.size(); ++i) {
             EXPECT_TRUE(cuts[i] == with_frame(before, frames[i], c.frame_attr, c.body_attr)) << "frame " << i + 1;

@@ -37,18 +37,18 @@ Decoded decode_all(const std::string& bytes, bool timed_out) {
     return d;
 }
 
-std::vector<KeyCode> keys_of(const std::string& bytes) {
-    std::vector<KeyCode> keys;
+std::vector<BiosKey> keys_of(const std::string& bytes) {
+    std::vector<BiosKey> keys;
     for (const InputEvent& ev : decode_all(bytes, true).events) {
         if (ev.kind == InputEvent::Kind::key) keys.push_back(ev.key);
     }
     return keys;
 }
 
-std::string show(const std::vector<KeyCode>& keys) {
+std::string show(const std::vector<BiosKey>& keys) {
     std::string s;
     char buf[16];
-    for (const KeyCode& k : keys) {
+    for (const BiosKey& k : keys) {
         snprintf(buf, sizeof buf, "%02X/%02X ", k.ch, k.scan);
         s += buf;
     }
@@ -65,9 +65,9 @@ void expect_keys(const std::vector<KeyCase>& cases) {
     for_each_case(
         cases, [](const KeyCase& c) { return std::string(c.bytes); },
         [](const KeyCase& c) {
-            const std::vector<KeyCode> keys = keys_of(c.bytes);
+            const std::vector<BiosKey> keys = keys_of(c.bytes);
             ASSERT_EQ(keys.size(), 1u) << "gave " << show(keys);
-            EXPECT_EQ(keys[0], (KeyCode{c.key.ch, c.key.scan})) << "gave " << show(keys);
+            EXPECT_EQ(keys[0], (BiosKey{c.key.ch, c.key.scan})) << "gave " << show(keys);
         });
 }
 
@@ -86,7 +86,7 @@ TEST(InputDecoder, TypewriterKeys) {
     // A NUL byte is Ctrl+2.
     const std::string nul(1, '\0');
     ASSERT_EQ(keys_of(nul).size(), 1u);
-    EXPECT_EQ(keys_of(nul)[0], (KeyCode{0x00, 0x03}));
+    EXPECT_EQ(keys_of(nul)[0], (BiosKey{0x00, 0x03}));
 }
 
 TEST(InputDecoder, CursorAndEditingKeys) {
@@ -397,7 +397,7 @@ TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
         "\x1b[<0;0;5Mq",             // a mouse report off the screen
     };
     for_each_case(sequences, std::identity{}, [](const std::string& bytes) {
-        EXPECT_EQ(show(keys_of(bytes)), show({KeyCode{'q', 0x10}}));
+        EXPECT_EQ(show(keys_of(bytes)), show({BiosKey{'q', 0x10}}));
     });
     // A byte that cannot be inside a sequence ends it and counts on its own.
     EXPECT_EQ(show(keys_of("\x1b[1;\x03q")), "03/2E 71/10 ");

@@ -240,12 +240,12 @@ TEST(PendingInput, KeyIsTakenOutFromAmongTheOthers) {
             return true;
         });
         pending.nothing_more();
-        KeyCode key{};
+        BiosKey key{};
         ASSERT_EQ(pending.take_out_key(
-                      now, [](KeyCode k) { return k.ch == 0x03; }, key),
+                      now, [](BiosKey k) { return k.ch == 0x03; }, key),
                   c.taken);
         if (c.taken) {
-            EXPECT_EQ(key, (KeyCode{0x03, 0x2E}));
+            EXPECT_EQ(key, (BiosKey{0x03, 0x2E}));
         }
         std::string events;
         InputEvent ev{};

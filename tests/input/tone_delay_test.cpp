@@ -85,7 +85,7 @@ TEST_F(DelayTest, ReadTicksGivesTheCountAndLeavesTheFlag) {
             disable();
         uint32_t ticks = 0xDEADBEEF;
         EXPECT_EQ(delay_read_ticks(&ticks), 1);
-        EXPECT_EQ(ticks, m().ticks());
+        EXPECT_EQ(ticks, m().bus().ticks());
         EXPECT_EQ(m().interrupt_flag(), entry);
     }
 }
@@ -94,10 +94,10 @@ TEST_F(DelayTest, WaitsTheGivenNumberOfTicks) {
     const uint16_t waits[] = {0, 1, 2, 5, 18};
     for (const uint16_t n : waits) {
         SCOPED_TRACE(::testing::Message() << "delay_ticks(" << n << ")");
-        const uint32_t start = m().ticks();
+        const uint32_t start = m().bus().ticks();
         const uint64_t begin = m().now_ns();
         EXPECT_EQ(delay_ticks(n), n);
-        EXPECT_EQ(m().ticks() - start, n) << "it ends at the n-th change of the count";
+        EXPECT_EQ(m().bus().ticks() - start, n) << "it ends at the n-th change of the count";
         if (n == 0) {
             EXPECT_LT(static_cast<double>(m().now_ns() - begin), 0.01 * kTickNs) << "no wait for a tick";
         }
@@ -118,9 +118,9 @@ TEST_F(DelayTest, ReturnsWithTheInterruptStateItFound) {
             enable();
         else
             disable();
-        const uint32_t start = m().ticks();
+        const uint32_t start = m().bus().ticks();
         EXPECT_EQ(delay_ticks(3), 3);
-        EXPECT_EQ(m().ticks() - start, 3u) << "the count moves while it waits";
+        EXPECT_EQ(m().bus().ticks() - start, 3u) << "the count moves while it waits";
         EXPECT_EQ(m().interrupt_flag(), entry);
     }
 }
@@ -128,16 +128,16 @@ TEST_F(DelayTest, ReturnsWithTheInterruptStateItFound) {
 TEST(DelayAcrossMidnight, CountsOnFromTheRestartedTickCount) {
     ScriptedHost host(TICKS_PER_DAY - 10);
     Machine machine(host, configs::colour());
-    ASSERT_EQ(machine.ticks(), TICKS_PER_DAY - 10);
+    ASSERT_EQ(machine.bus().ticks(), TICKS_PER_DAY - 10);
     EXPECT_EQ(delay_ticks(15), 15);
-    EXPECT_EQ(machine.ticks(), 5u);
+    EXPECT_EQ(machine.bus().ticks(), 5u);
 }
 
 TEST(DelayAcrossMidnight, EndsAtTheStrokeOfMidnight) {
     ScriptedHost host(TICKS_PER_DAY - 3);
     Machine machine(host, configs::colour());
     EXPECT_EQ(delay_ticks(3), 3);
-    EXPECT_EQ(machine.ticks(), 0u);
+    EXPECT_EQ(machine.bus().ticks(), 0u);
 }
 
 }  // namespace

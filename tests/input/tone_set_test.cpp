@@ -62,19 +62,19 @@ TEST_F(ToneTest, DivisorKeepsTheLowSixteenBitsOfTheQuotient) {
 
 TEST_F(ToneTest, ClickSoundsOnceAndEndsSilent) {
     const int clicks = host.speaker_count();
-    const uint32_t start = m().ticks();
+    const uint32_t start = m().bus().ticks();
     tone_click(100, 0);
     const std::vector<PortWrite> expected = {{0x61, 0xB3}, {0x43, 0xB6}, {0x42, 0x9B}, {0x42, 0x2E}, {0x61, 0xB0}};
     EXPECT_EQ(m().port_log(), expected);
     EXPECT_EQ(host.speaker_count(), clicks + 1);
     EXPECT_FALSE(m().timer().speaker_sounding());
-    EXPECT_EQ(m().ticks(), start) << "a click waits for no tick";
+    EXPECT_EQ(m().bus().ticks(), start) << "a click waits for no tick";
 }
 
 TEST_F(ToneTest, ClickOfSomeTicksHoldsTheToneThatLong) {
-    const uint32_t start = m().ticks();
+    const uint32_t start = m().bus().ticks();
     tone_click(200, 4);
-    EXPECT_EQ(m().ticks() - start, 4u);
+    EXPECT_EQ(m().bus().ticks() - start, 4u);
     EXPECT_FALSE(m().timer().speaker_sounding());
     EXPECT_EQ(m().port_log().back().port, 0x61);
 }

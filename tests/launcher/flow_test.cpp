@@ -2,9 +2,14 @@
 // again, the chooser's cancel and choice, and where the task script goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "launcher/launcher_fixture.h"
+#include "platform/model/mouse_driver.h"
 #include "screen/window_stack.h"
 
 namespace {
@@ -89,6 +94,49 @@ TEST_F(FlowTest, TheFirstMenuIsClosedBeforeTheSecondOpens) {
     EXPECT_EQ(window_stack.top, 1) << "only the second title box is open";
     EXPECT_EQ(attr_at(11, 23), 0x1F);
     EXPECT_FALSE(exists("$$$.scr"));
+}
+
+// Every pass of the loop opens the menu as the first did: the pointer put
+// at the screen's top left before the title box begins, and the box
+// growing from its centre through all its frames again.  Looked at in the
+// status reads of the colour adapter's snow avoidance.
+TEST_F(FlowTest, EveryPassPlacesThePointerAndExplodesTheMenuAgain) {
+    struct Pass {
+        int pointer_x = -1, pointer_y = -1;
+        std::vector<std::pair<int, int>> corners;  // each frame's top left, as it first appears
+    };
+    std::vector<Pass> passes;
+    bool first_frame_shown = false;
+    host.on_sync = [&](Machine& machine, SyncPoint why) {
+        if (why != SyncPoint::status_port) return;
+        // The first frame's corner at row 11, column 37 begins a pass.
+        const bool first_frame = char_at(0xB800, 11, 37) == 0xC9;
+        if (first_frame && !first_frame_shown) passes.push_back({machine.mouse().x(), machine.mouse().y(), {}});
+        first_frame_shown = first_frame;
+        if (passes.empty()) return;
+        std::vector<std::pair<int, int>>& corners = passes.back().corners;
+        for (int row = 2; row <= 21; ++row) {
+            for (int col = 15; col <= 64; ++col) {
+                const std::pair<int, int> at{row, col};
+                if (char_at(0xB800, row, col) == 0xC9 && std::find(corners.begin(), corners.end(), at) == corners.end())
+                    corners.push_back(at);
+            }
+        }
+    };
+    host.keys({keys::down, keys::f10, keys::down, keys::f10, keys::enter});
+    const Outcome o = run_launcher();
+    host.on_sync = nullptr;
+    ASSERT_TRUE(o.exited());
+
+    const std::vector<std::pair<int, int>> corners{{11, 37}, {10, 34}, {9, 31}, {8, 28}, {7, 25},
+                                                   {6, 22},  {5, 19},  {4, 16}, {3, 15}, {2, 15}};
+    ASSERT_EQ(passes.size(), 3u);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE("pass " + std::to_string(i + 1));
+        EXPECT_EQ(passes[i].pointer_x, 8);
+        EXPECT_EQ(passes[i].pointer_y, 8);
+        EXPECT_EQ(passes[i].corners, corners);
+    }
 }
 
 TEST_F(FlowTest, TwoPassesWriteTheScriptOnceAndLaunch) {

@@ -19,21 +19,17 @@
 #include "launcher/script.h"
 #include "launcher/user_state.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 #include "support/pc_test.h"
 
 class LauncherTest : public PcTest {
 protected:
     void SetUp() override {
         PcTest::SetUp();
-        running = 0;
-        task_choice = 0;
-        task_pattern = nullptr;
-        script_file = nullptr;
-        for (const char*& a : launch_args) a = nullptr;
-        user_state = UserState{};
-        dissolve_state = 1;
-        regs_in = Regs{};
-        regs_out = Regs{};
+        flow_start_afresh();
+        script_start_afresh();
+        state_start_afresh();
+        regs_start_afresh();
         // PATH names only an empty directory of the test's, so that no CAD
         // program of the machine running the tests is ever found.
         if (const char* path = std::getenv("PATH")) saved_path_ = path;
@@ -46,13 +42,8 @@ protected:
         PcTest::TearDown();
     }
 
-    // The whole program: launch_main returns only after a failed launch.
-    static Outcome run_launcher() {
-        return run_program([] {
-            launch_main();
-            dos_exit(1);
-        });
-    }
+    // The whole program.
+    static Outcome run_launcher() { return run_program(program_main); }
 
     // An executable "acad.exe" in `relative` (the start-up directory when
     // empty).

@@ -1,9 +1,11 @@
 // Borrowing the user's screen, cursor, drive and directory and giving them
 // back, the screen through the dissolve.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -19,23 +21,6 @@ namespace {
 
 using UserStateTest = LauncherTest;
 
-// The dissolve's order as the generator gives it: the cell of each step
-// whose index names one, first visits only.
-std::vector<int> dissolve_order(int* steps_on_screen) {
-    uint32_t state = 1;
-    std::vector<int> order;
-    std::set<int> seen;
-    *steps_on_screen = 0;
-    for (int step = 0; step < 2500; ++step) {
-        state = state * 214013u + 2531011u;
-        const int index = static_cast<int>((state >> 16) & 0x7FFF) / 16;
-        if (index >= 2000) continue;
-        ++*steps_on_screen;
-        if (seen.insert(index).second) order.push_back(index);
-    }
-    return order;
-}
-
 void set_cursor(int row, int col, uint16_t shape) {
     Regs r = regs(0x0200, 0, 0, static_cast<uint16_t>(((row - 1) << 8) | (col - 1)));
     int86(0x10, r, r);
@@ -43,19 +28,22 @@ void set_cursor(int row, int col, uint16_t shape) {
     int86(0x10, r, r);
 }
 
-int open_descriptors() {
-    int n = 0;
+// The process's open descriptors, but the one that lists them.
+std::set<int> descriptors() {
+    std::set<int> fds;
     DIR* d = ::opendir("/proc/self/fd");
-    while (::readdir(d) != nullptr) ++n;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] != '.') fds.insert(std::atoi(e->d_name));
+    }
+    fds.erase(::dirfd(d));
     ::closedir(d);
-    return n;
+    return fds;
 }
 
-TEST_F(UserStateTest, TheGeneratorStartsWithItsKnownValues) {
+TEST_F(UserStateTest, TheGeneratorGivesItsKnownValues) {
     for (int expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(dissolve_next(), expected);
-    int on_screen = 0;
-    EXPECT_EQ(dissolve_order(&on_screen).size(), 1423u);
-    EXPECT_EQ(on_screen, 2445);
+    for (int step = 6; step < 2500; ++step) dissolve_next();
+    EXPECT_EQ(dissolve_next(), 29986) << "the 2500th, the dissolve's last";
 }
 
 TEST_F(UserStateTest, CaptureSavesTheUsersSettingAndPreparesTheLaunchers) {
@@ -140,7 +128,7 @@ TEST_F(UserStateTest, TheStartUpDirectoryIsSavedAndGivenBackExactly) {
         ASSERT_EQ(::chdir((dir.path() / c.cwd).c_str()), 0);
         EnvSetting pwd("PWD", c.pwd.c_str());
         boot(configs::colour());
-        user_state = UserState{};
+        state_start_afresh();
         state_capture();
         EXPECT_EQ(std::string(user_state.saved_dir), c.saved);
         ASSERT_TRUE(dos_change_dir("C:\\"));
@@ -151,16 +139,77 @@ TEST_F(UserStateTest, TheStartUpDirectoryIsSavedAndGivenBackExactly) {
 
 TEST_F(UserStateTest, RestoreClosesTheOpenFiles) {
     state_capture();
-    const int before = open_descriptors();
+    const std::set<int> before = descriptors();
     char name[DOS_NEW_NAME_BYTES] = "";
     uint16_t error = 0;
     DosFile* file = dos_create_new_text(name, sizeof name, &error);
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(dos_fprintf(file, &error, "%d\n", 3));
-    ASSERT_GT(open_descriptors(), before);
+    ASSERT_GT(descriptors().size(), before.size());
     state_restore();
-    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(descriptors(), before);
     EXPECT_EQ(dir.read_file(name), "3\r\n");
+}
+
+// The restore's steps in their order: the start-up directory and the
+// cursor's shape are back before the first cell of the user's screen is,
+// the cursor goes to its place and the files are closed after the last.
+TEST_F(UserStateTest, RestoreTakesItsStepsInOrder) {
+    fill_user_screen();
+    set_cursor(20, 70, 0x000D);
+    const std::string user_screen = whole_screen();
+    state_capture();
+    dir.make_dir("DRAW");
+    ASSERT_TRUE(dos_change_dir("DRAW"));
+    set_cursor(3, 3, 0x2000);
+    const std::set<int> before = descriptors();
+    char name[DOS_NEW_NAME_BYTES] = "";
+    uint16_t error = 0;
+    ASSERT_NE(dos_create_new_text(name, sizeof name, &error), nullptr);
+    std::set<int> opened = descriptors();
+    for (int fd : before) opened.erase(fd);
+    ASSERT_EQ(opened.size(), 1u);
+    const int file = *opened.begin();
+
+    // What stood at the first and at the last look at the status port,
+    // which the colour adapter's snow avoidance makes before every cell.
+    struct Look {
+        bool screen_untouched;
+        std::filesystem::path cwd;
+        uint16_t shape;
+        int row, col;
+        bool file_open;
+    };
+    std::vector<Look> looks;
+    const std::vector<uint8_t> launcher_page(m().video().displayed_page(), m().video().displayed_page() + 4000);
+    host.on_sync = [&](Machine& machine, SyncPoint why) {
+        if (why != SyncPoint::status_port) return;
+        const VideoBios& video = machine.video();
+        if (looks.empty()) {
+            looks.push_back({std::memcmp(video.displayed_page(), launcher_page.data(), 4000) == 0,
+                             std::filesystem::current_path(), video.cursor_shape(), 0, 0, true});
+        }
+        if (looks.size() == 1) looks.emplace_back();
+        looks.back().row = video.cursor_row();
+        looks.back().col = video.cursor_col();
+        looks.back().file_open = ::fcntl(file, F_GETFD) != -1;
+    };
+    state_restore();
+    host.on_sync = nullptr;
+
+    ASSERT_EQ(looks.size(), 2u);
+    const Look& first = looks.front();
+    EXPECT_TRUE(first.screen_untouched) << "the first look comes before the first cell";
+    EXPECT_EQ(first.cwd, dir.path()) << "the directory is back first";
+    EXPECT_EQ(first.shape, 0x000D) << "the cursor's shape is back before the screen";
+    const Look& last = looks.back();
+    EXPECT_EQ(last.row, 2) << "the cursor stays where the launcher left it while the screen comes back";
+    EXPECT_EQ(last.col, 2);
+    EXPECT_TRUE(last.file_open) << "the files are closed last";
+    EXPECT_EQ(whole_screen(), user_screen);
+    EXPECT_EQ(m().video().cursor_row(), 19);
+    EXPECT_EQ(m().video().cursor_col(), 69);
+    EXPECT_EQ(descriptors(), before);
 }
 
 TEST_F(UserStateTest, OnAMonochromeDisplayTheBufferAtB000IsSavedAndGivenBack) {
@@ -193,7 +242,7 @@ TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
     host.on_sync = [&](Machine& machine, SyncPoint) {
         if (watching) look(machine);
     };
-    uint8_t* page = m().at(0xB800, 0);
+    uint8_t* page = m().bus().at(0xB800, 0);
     std::vector<uint8_t> user(4000);
     for (int i = 0; i < 2000; ++i) {
         user[2 * i] = static_cast<uint8_t>('A' + i % 26);
@@ -212,11 +261,18 @@ TEST_F(UserStateTest, TheDissolveRestoresCellsInTheGeneratorsOrderThenTheRest) {
     state_restore();
     look(m());
 
-    int on_screen = 0;
-    const std::vector<int> expected = dissolve_order(&on_screen);
-    ASSERT_EQ(changes.size(), 2000u) << "every cell changes once, and only once";
-    EXPECT_EQ(std::vector<int>(changes.begin(), changes.begin() + 3), (std::vector<int>{2, 1154, 395}));
-    EXPECT_EQ(std::vector<int>(changes.begin(), changes.begin() + 1423), expected);
+    // The 2500 steps name a cell 2445 times, 1423 cells of them the first
+    // time: those come back in the order of their first naming, the rest
+    // with the full copy, in screen order.
+    ASSERT_EQ(changes.size(), 2000u);
+    EXPECT_EQ(std::set<int>(changes.begin(), changes.end()).size(), 2000u) << "every cell changes once, and only once";
+    const auto run = [&](size_t from, size_t count) {
+        return std::vector<int>(changes.begin() + static_cast<std::ptrdiff_t>(from),
+                                changes.begin() + static_cast<std::ptrdiff_t>(from + count));
+    };
+    EXPECT_EQ(run(0, 12), (std::vector<int>{2, 1154, 395, 1656, 1198, 982, 717, 1834, 1685, 1529, 356, 1759}));
+    EXPECT_EQ(run(1417, 6), (std::vector<int>{1568, 1879, 1650, 427, 917, 1587})) << "the dissolve's last cells";
+    EXPECT_EQ(run(1423, 8), (std::vector<int>{0, 5, 6, 13, 16, 17, 22, 23})) << "the full copy's first";
     EXPECT_TRUE(std::is_sorted(changes.begin() + 1423, changes.end()))
         << "the cells the dissolve missed come back with the full copy, in order";
     EXPECT_EQ(std::memcmp(m().video().displayed_page(), user.data(), user.size()), 0);

@@ -61,7 +61,7 @@ protected:
 
     // A text at 0900:off for DS:DX.
     static void poke_text(uint16_t off, const std::string& text) {
-        std::memcpy(Machine::current().at(kTestSeg, off), text.c_str(), text.size() + 1);
+        std::memcpy(Machine::current().bus().at(kTestSeg, off), text.c_str(), text.size() + 1);
     }
 
     static Regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
@@ -77,7 +77,7 @@ protected:
         return int21(ax, 0, cx, 0);
     }
 
-    static uint8_t* dta(uint16_t off = kDtaOff) { return Machine::current().at(kTestSeg, off); }
+    static uint8_t* dta(uint16_t off = kDtaOff) { return Machine::current().bus().at(kTestSeg, off); }
     static void set_dta(uint16_t off = kDtaOff) { int21(0x1A00, 0, 0, off); }
 
     // The entry in the transfer area; its name must end within 13 bytes.

@@ -30,7 +30,7 @@ TEST_F(HeapTest, BlocksLiveInConventionalMemoryParagraphAligned) {
     EXPECT_EQ(fb.off, 0);
     EXPECT_EQ(fa.seg, memory_map::kHeapBase >> 4);
     EXPECT_EQ(fb.seg, fa.seg + 1) << "15 bytes take one paragraph";
-    EXPECT_EQ(Machine::current().at(fa.seg, fa.off), a);
+    EXPECT_EQ(Machine::current().bus().at(fa.seg, fa.off), a);
 }
 
 TEST_F(HeapTest, ExhaustionGivesNullAndReleaseMakesRoom) {

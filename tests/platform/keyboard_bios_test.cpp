@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/model/dos_kernel.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
 
@@ -61,10 +62,10 @@ TEST_F(KeyboardBiosTest, OtherFunctionsLeaveTheRegisters) {
 
 TEST_F(KeyboardBiosTest, KeyboardStatusDeliversAndSays) {
     host.key(keys::esc);
-    EXPECT_TRUE(m().keyboard_status());
+    EXPECT_TRUE(m().dos().input_status());
     EXPECT_EQ(read_key().scan, 0x01);
     const uint64_t idles = host.idles();
-    EXPECT_FALSE(m().keyboard_status());
+    EXPECT_FALSE(m().dos().input_status());
     EXPECT_EQ(host.idles(), idles + 1) << "no key: one short sleep";
 }
 

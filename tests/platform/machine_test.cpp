@@ -32,7 +32,7 @@ TEST(MachineAlone, NoMachineIsAnErrorNotACrash) { EXPECT_THROW(Machine::current(
 TEST_F(MachineTest, SegmentOffsetAliasesAndWords) {
     pokeb(0x1234, 0x0005, 0xAA);
     EXPECT_EQ(peekb(0x1000, 0x2345), 0xAA) << "1234:0005 and 1000:2345 are one byte";
-    EXPECT_EQ(Machine::current().at(0x1234, 5), Machine::current().at(0x1000, 0x2345));
+    EXPECT_EQ(Machine::current().bus().at(0x1234, 5), Machine::current().bus().at(0x1000, 0x2345));
     pokew(0x2000, 0x0010, 0xBEEF);
     EXPECT_EQ(peekb(0x2000, 0x10), 0xEF) << "little-endian";
     EXPECT_EQ(peekb(0x2000, 0x11), 0xBE);
@@ -42,7 +42,7 @@ TEST_F(MachineTest, SegmentOffsetAliasesAndWords) {
     EXPECT_EQ(peekb(0x3000, 0x0000), 0x11);
     EXPECT_EQ(peekw(0x3000, 0xFFFF), 0x1122);
     // The top of the address space wraps to its bottom, as with A20 off.
-    EXPECT_EQ(m().at(0xFFFF, 0x0010), m().at(0x0000, 0x0000));
+    EXPECT_EQ(m().bus().at(0xFFFF, 0x0010), m().bus().at(0x0000, 0x0000));
 }
 
 TEST_F(MachineTest, FarBlockMovesAndFills) {
@@ -64,7 +64,7 @@ TEST_F(MachineTest, FarBlockMovesAndFills) {
 }
 
 TEST_F(MachineTest, FarAddressesAreNormalised) {
-    const FarAddr a = far_addr_of(Machine::current().at(0xB800, 0x0FA3));
+    const FarAddr a = far_addr_of(Machine::current().bus().at(0xB800, 0x0FA3));
     EXPECT_EQ(a.seg, 0xB8FA);
     EXPECT_EQ(a.off, 0x3);
     int outside = 0;

@@ -27,7 +27,7 @@ uint16_t change_dir(const std::string& text) {
     if (dos_change_dir(text.c_str())) return 0;
     Regs r = regs(0x3B00);
     r.ds = kTestSeg;
-    std::memcpy(Machine::current().at(kTestSeg, 0), text.c_str(), text.size() + 1);
+    std::memcpy(Machine::current().bus().at(kTestSeg, 0), text.c_str(), text.size() + 1);
     int86(0x21, r, r);
     EXPECT_EQ(r.cflag, 1) << text << ": the same call failed once and then not";
     return r.ax;
@@ -120,7 +120,7 @@ TEST_F(RobustChangeDir, ACurrentDirectoryTakenAwayHasNoTextAndNoEntries) {
     Regs r = regs(0x1A00, 0, 0, 0x200);
     r.ds = kTestSeg;
     int86(0x21, r, r);
-    std::memcpy(Machine::current().at(kTestSeg, 0), "*.*", 4);
+    std::memcpy(Machine::current().bus().at(kTestSeg, 0), "*.*", 4);
     r = regs(0x4E00, 0, 0x15);
     r.ds = kTestSeg;
     int86(0x21, r, r);

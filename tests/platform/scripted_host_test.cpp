@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/model/dos_kernel.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
@@ -54,7 +55,7 @@ TEST_F(ScriptedHostTest, WaitsHoldTheRestBackForVirtualTime) {
     EXPECT_GE(waited, 2'000'000'000u);
     EXPECT_LT(waited, 2'100'000'000u);
     m().sync_clock();
-    EXPECT_GE(m().ticks(), 36u) << "the tick count saw the time pass";
+    EXPECT_GE(m().bus().ticks(), 36u) << "the tick count saw the time pass";
 }
 
 TEST_F(ScriptedHostTest, UsedUpScriptEndsAPollingProgram) {
@@ -62,7 +63,7 @@ TEST_F(ScriptedHostTest, UsedUpScriptEndsAPollingProgram) {
     EXPECT_EQ(read_key().scan, keys::esc.scan);
     const uint64_t start = host.virtual_ns();
     try {
-        while (!m().keyboard_status()) {
+        while (!m().dos().input_status()) {
         }
         FAIL() << "no key should come";
     } catch (const ScriptExhausted& e) {

@@ -23,11 +23,11 @@ TEST_F(TimerTest, TicksAdvanceAtTheTimerRateFromTheStartCount) {
     host.set_start_ticks(1000);
     boot(configs::colour());
     Machine& machine = m();
-    EXPECT_EQ(machine.ticks(), 1000u);
+    EXPECT_EQ(machine.bus().ticks(), 1000u);
     pass_ms(machine, 1000);
-    EXPECT_EQ(machine.ticks(), 1018u) << "18.2 ticks a second";
+    EXPECT_EQ(machine.bus().ticks(), 1018u) << "18.2 ticks a second";
     pass_ms(machine, 9000);
-    EXPECT_EQ(machine.ticks(), 1182u);
+    EXPECT_EQ(machine.bus().ticks(), 1182u);
     EXPECT_EQ(peekw(0x40, 0x6C), 1182u);
     EXPECT_EQ(peekw(0x40, 0x6E), 0u);
 }
@@ -38,42 +38,42 @@ TEST_F(TimerTest, TicksStandStillWhileInterruptsAreOffAndOneIsHeld) {
     EXPECT_TRUE(interrupts_enabled());
     disable();
     EXPECT_FALSE(interrupts_enabled());
-    const uint32_t before = m().ticks();
+    const uint32_t before = m().bus().ticks();
     pass_ms(m(), 2000);
-    EXPECT_EQ(m().ticks(), before);
+    EXPECT_EQ(m().bus().ticks(), before);
     enable();
-    EXPECT_EQ(m().ticks(), before + 1);
+    EXPECT_EQ(m().bus().ticks(), before + 1);
     pass_ms(m(), 2000);
-    EXPECT_EQ(m().ticks(), before + 37);
+    EXPECT_EQ(m().bus().ticks(), before + 37);
 }
 
 // A short masked stretch, as around every read of the tick count, loses
 // no time: a wait of n ticks lasts n ticks.
 TEST_F(TimerTest, ShortMaskedStretchesLoseNoTicks) {
-    const uint32_t before = m().ticks();
+    const uint32_t before = m().bus().ticks();
     for (int i = 0; i < 1000; ++i) {
         disable();
         pass_ms(m(), 1);
         enable();
         pass_ms(m(), 1);
     }
-    EXPECT_NEAR(static_cast<double>(m().ticks() - before), 2000 / 54.925, 1.0);
+    EXPECT_NEAR(static_cast<double>(m().bus().ticks() - before), 2000 / 54.925, 1.0);
 }
 
 TEST_F(TimerTest, MidnightWrapsToZeroAndSetsTheFlag) {
     host.set_start_ticks(0x1800B0 - 3);
     boot(configs::colour());
     Machine& machine = m();
-    EXPECT_EQ(machine.read8(0x40, 0x70), 0);
+    EXPECT_EQ(machine.bus().read8(0x40, 0x70), 0);
     pass_ms(machine, 4 * 55);
-    EXPECT_EQ(machine.ticks(), 1u);
-    EXPECT_EQ(machine.read8(0x40, 0x70), 1);
+    EXPECT_EQ(machine.bus().ticks(), 1u);
+    EXPECT_EQ(machine.bus().read8(0x40, 0x70), 1);
 }
 
 TEST_F(TimerTest, StartCountPastMidnightIsTakenModuloADay) {
     host.set_start_ticks(0x1800B0 + 5);
     boot(configs::colour());
-    EXPECT_EQ(m().ticks(), 5u);
+    EXPECT_EQ(m().bus().ticks(), 5u);
 }
 
 // A long run clicks thousands of times: the log keeps its latest writes and

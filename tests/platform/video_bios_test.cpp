@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/model/bda.h"
 #include "platform/pc.h"
 #include "support/pc_test.h"
 
@@ -34,7 +33,7 @@ TEST_P(VideoPowerOn, DataAreaAndBlankBuffers) {
     EXPECT_EQ(peekw(0x40, 0x60), p.shape);
     EXPECT_EQ(peekb(0x40, 0x62), 0);
     EXPECT_EQ(peekw(0x40, 0x50), 0);
-    EXPECT_EQ(m().video().displayed_page(), m().at(p.buffer, 0));
+    EXPECT_EQ(m().video().displayed_page(), m().bus().at(p.buffer, 0));
     // Every cell of both buffers is a blank in 07h.
     for (uint32_t off = 0; off < 0x8000; off += 2) {
         ASSERT_EQ(peekw(0xB800, static_cast<uint16_t>(off)), 0x0720) << "B800:" << off;
@@ -111,7 +110,8 @@ TEST_F(VideoBiosTest, ActivePageWithinTheAdaptersPages) {
         EXPECT_EQ(peekb(0x40, 0x62), c.pages - 1);
         EXPECT_EQ(peekw(0x40, 0x4E), (c.pages - 1) * page_size);
         const uint16_t segment = c.config.video_mode == 7 ? 0xB000 : 0xB800;
-        EXPECT_EQ(m().video().displayed_page(), m().at(segment, static_cast<uint16_t>((c.pages - 1) * page_size)));
+        EXPECT_EQ(m().video().displayed_page(),
+                  m().bus().at(segment, static_cast<uint16_t>((c.pages - 1) * page_size)));
         call10(static_cast<uint16_t>(0x0500 | c.pages));  // one too many: ignored
         EXPECT_EQ(peekb(0x40, 0x62), c.pages - 1);
         Regs r = call10(0x0F00);

@@ -128,7 +128,8 @@ TEST(ExplodeResult, IsTheWindowDrawnOnce) {
             win_open(2, 15, 20, 50, 0x4F, 0x4E, FRAME_DOUBLE);
             win_open(5, 5, 7, 30, 0x17, 0x1F, FRAME_NONE);
             win_open(12, 40, 9, 3, 0x27, 0x2F, FRAME_BLOCK);
-            screens[explode].assign(Machine::current().at(0xB800, 0), Machine::current().at(0xB800, 0) + 4000);
+            screens[explode].assign(Machine::current().bus().at(0xB800, 0),
+                                    Machine::current().bus().at(0xB800, 0) + 4000);
         }
         EXPECT_EQ(screens[0], screens[1])
             << (config.ega_bios ? "vga" : "cga") << ": " << differences(screens[0], screens[1]);

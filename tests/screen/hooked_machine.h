@@ -14,10 +14,10 @@
 
 // Cells of the colour buffer's page 0, 1-based.
 inline uint8_t cell_char(int row, int col) {
-    return *Machine::current().at(0xB800, static_cast<uint16_t>(((row - 1) * 80 + col - 1) * 2));
+    return *Machine::current().bus().at(0xB800, static_cast<uint16_t>(((row - 1) * 80 + col - 1) * 2));
 }
 inline uint8_t cell_attr(int row, int col) {
-    return *Machine::current().at(0xB800, static_cast<uint16_t>(((row - 1) * 80 + col - 1) * 2 + 1));
+    return *Machine::current().bus().at(0xB800, static_cast<uint16_t>(((row - 1) * 80 + col - 1) * 2 + 1));
 }
 inline std::string cells_text(int row, int col, int count) {
     std::string out;

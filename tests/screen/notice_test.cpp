@@ -3,8 +3,8 @@
 
 #include "hooked_machine.h"
 #include "platform/model/heap.h"
-#include "screen/rect.h"
 #include "screen/window_stack.h"
+#include "screen/write.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST(Notice, ShowsForThirtyTicksThenGivesTheScreenBack) {
         win_init(0x7F, 1);
         for (int r = 1; r <= 25; ++r)
             scr_write(static_cast<int16_t>(r), 1, 0x1E, "user text under the notice box ....");
-        const std::vector<uint8_t> before(Machine::current().at(0xB800, 0), Machine::current().at(0xB800, 0) + 4000);
+        const std::vector<uint8_t> before(Machine::current().bus().at(0xB800, 0),
+                                          Machine::current().bus().at(0xB800, 0) + 4000);
         window_stack.next_shadow = SHADOW_DOWN_RIGHT;
 
         // What the box shows while the wait reads the tick count.
@@ -29,9 +30,9 @@ TEST(Notice, ShowsForThirtyTicksThenGivesTheScreenBack) {
             for (int c = 32; c <= 47; ++c) white_on_brown += cell_attr(9, c) == 0x6F;
             for (int c = 30; c <= 49; ++c) black_on_brown += cell_attr(7, c) == 0x60;
         };
-        const uint32_t start = machine.ticks();
+        const uint32_t start = machine.bus().ticks();
         win_notice();
-        const uint32_t ticks = machine.ticks() - start;
+        const uint32_t ticks = machine.bus().ticks() - start;
         host.on_sync = nullptr;
 
         EXPECT_EQ(shown,
@@ -45,7 +46,7 @@ TEST(Notice, ShowsForThirtyTicksThenGivesTheScreenBack) {
         EXPECT_EQ(black_on_brown, 20);
         EXPECT_GE(ticks, 29u);
         EXPECT_LE(ticks, 31u);
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), Machine::current().at(0xB800, 0)))
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), Machine::current().bus().at(0xB800, 0)))
             << "the screen comes back";
         EXPECT_EQ(window_stack.top, 0);
         EXPECT_EQ(machine.heap().blocks_in_use(), 0u);

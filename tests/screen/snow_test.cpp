@@ -11,6 +11,7 @@
 #include "screen/adapter.h"
 #include "screen/fill.h"
 #include "screen/rect.h"
+#include "screen/write.h"
 #include "support/pc_test.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
     void boot(const MachineConfig& c) {
         machine = std::make_unique<Machine>(host, c);
         scr_detect_adapter();
-        for (uint16_t off = 0; off < 4000; ++off) *Machine::current().at(0xB800, off) = 0;
+        for (uint16_t off = 0; off < 4000; ++off) *Machine::current().bus().at(0xB800, off) = 0;
     }
     void SetUp() override { boot(configs::colour()); }
 
@@ -53,7 +54,7 @@ protected:
         int n = 0;
         for (int i = 0; i < cells; ++i) {
             const auto off = static_cast<uint16_t>(((row - 1) * 80 + col - 1 + i) * 2 + (attr ? 1 : 0));
-            if (*Machine::current().at(0xB800, off) == value) ++n;
+            if (*Machine::current().bus().at(0xB800, off) == value) ++n;
         }
         return n;
     }

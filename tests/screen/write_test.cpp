@@ -1,4 +1,6 @@
 // The string writers and the rectangle copies, on every adapter.
+#include "screen/write.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -19,24 +19,17 @@ struct FrameBox {
     bool operator==(const FrameBox&) const = default;
 };
 
-// The frames the explode draws for a window, from the first one that shows
-// (two rows and two columns at least) to the whole window: the rows grow by
-// one a side a frame, the columns by width / height + 1 (at most 4).
-inline std::vector<FrameBox> explode_frames(const FrameBox& w) {
-    const int bottom = w.row + w.height, right = w.col + w.width;
-    int r1 = w.row + w.height / 2, r2 = bottom - w.height / 2;
-    int c1 = w.col + w.width / 2, c2 = right - w.width / 2;
-    const int step = w.width / w.height + 1 > 4 ? 4 : w.width / w.height + 1;
-    std::vector<FrameBox> frames;
-    do {
-        if (r1 > w.row) --r1;
-        if (r2 < bottom) ++r2;
-        if (c1 > w.col) c1 = c1 - step < w.col ? w.col : c1 - step;
-        if (c2 < right) c2 = c2 + step > right ? right : c2 + step;
-        if (r2 - r1 >= 2 && c2 - c1 >= 2) frames.push_back({r1, c1, r2 - r1, c2 - c1});
-    } while (r1 != w.row || r2 != bottom || c1 != w.col || c2 != right);
-    return frames;
-}
+// The frames the explode draws for the title box and for the drawing
+// chooser, from the first one that shows (two rows and two columns at least)
+// to the whole window, the last.
+inline const std::vector<FrameBox> kTitleBoxFrames{
+    {11, 37, 2, 6},  {10, 34, 4, 12}, {9, 31, 6, 18},  {8, 28, 8, 24},  {7, 25, 10, 30},
+    {6, 22, 12, 36}, {5, 19, 14, 42}, {4, 16, 16, 48}, {3, 15, 18, 50}, {2, 15, 20, 50},
+};
+inline const std::vector<FrameBox> kChooserFrames{
+    {12, 37, 3, 8},  {11, 33, 5, 16}, {10, 29, 7, 24}, {9, 25, 9, 32}, {8, 21, 11, 40}, {7, 17, 13, 48},
+    {6, 13, 15, 56}, {5, 9, 17, 64},  {4, 5, 19, 72},  {3, 1, 21, 80}, {2, 1, 23, 80},  {1, 1, 25, 80},
+};
 
 // How a window's frame and inside look: the background colours (24-bit).
 struct FrameColours {
@@ -74,10 +67,10 @@ inline bool shows_frame(const VtermScreen& s, const FrameBox& f, const FrameColo
 }
 
 // One explode to look for in a program's output: from byte `from` on, the
-// frames of `window` in `colours`.
+// `frames` of a window in `colours`.
 struct ExplodeWatch {
     size_t from;
-    FrameBox window;
+    std::vector<FrameBox> frames;
     FrameColours colours;
 };
 
@@ -99,9 +92,7 @@ inline std::vector<std::vector<FrameSeen>> replay_explodes(std::string_view outp
                                                            const std::vector<ExplodeWatch>& watches) {
     VtermScreen screen(25, 80);
     std::vector<std::vector<FrameSeen>> seen(watches.size());
-    std::vector<std::vector<FrameBox>> frames;
     std::vector<size_t> next(watches.size(), 0);
-    for (const ExplodeWatch& w : watches) frames.push_back(explode_frames(w.window));
     size_t at = 0;
     while (at < output.size()) {
         size_t end = output.find('\x1b', at + 1);
@@ -113,7 +104,7 @@ inline std::vector<std::vector<FrameSeen>> replay_explodes(std::string_view outp
         while (w > 0 && watches[w - 1].from >= at) --w;
         if (w == 0) continue;
         --w;
-        const std::vector<FrameBox>& f = frames[w];
+        const std::vector<FrameBox>& f = watches[w].frames;
         for (size_t i = next[w]; i < f.size(); ++i) {
             // The finished window counts once the explode has been seen
             // under way: a window shown before (the menu F10 redraws) has

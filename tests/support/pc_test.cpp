@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/model/bda.h"
 #include "platform/model/video_bios.h"
+#include "platform/pc_map.h"
 #include "support/glyphs.h"
 
 namespace configs {
@@ -68,7 +68,7 @@ BiosKey read_key() {
 
 uint16_t PcTest::displayed_segment() {
     const uint16_t base = m().video().buffer_segment();
-    return static_cast<uint16_t>(base + (m().read16(bda::kSegment, bda::kPageStart) >> 4));
+    return static_cast<uint16_t>(base + (m().bus().read16(BIOS_SEG, BDA_PAGE_START) >> 4));
 }
 
 uint32_t PcTest::cell_offset(int row, int col) {
@@ -80,11 +80,11 @@ uint8_t PcTest::char_at(int row, int col) { return char_at(displayed_segment(), 
 uint8_t PcTest::attr_at(int row, int col) { return attr_at(displayed_segment(), row, col); }
 
 uint8_t PcTest::char_at(uint16_t segment, int row, int col) {
-    return *m().at((uint32_t{segment} << 4) + cell_offset(row, col));
+    return *m().bus().at((uint32_t{segment} << 4) + cell_offset(row, col));
 }
 
 uint8_t PcTest::attr_at(uint16_t segment, int row, int col) {
-    return *m().at((uint32_t{segment} << 4) + cell_offset(row, col) + 1);
+    return *m().bus().at((uint32_t{segment} << 4) + cell_offset(row, col) + 1);
 }
 
 std::string PcTest::region_text(int top, int left, int rows, int cols) {
@@ -113,7 +113,7 @@ std::string PcTest::region_attrs(int top, int left, int rows, int cols) {
 std::string PcTest::row_text(int row, int col) { return region_text(row, col, 1, m().video().columns() - col + 1); }
 
 void PcTest::put_text(int row, int col, const std::string& text, uint8_t attr) {
-    uint8_t* cell = m().at((uint32_t{displayed_segment()} << 4) + cell_offset(row, col));
+    uint8_t* cell = m().bus().at((uint32_t{displayed_segment()} << 4) + cell_offset(row, col));
     for (char c : text) {
         *cell++ = static_cast<uint8_t>(c);
         *cell++ = attr;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/host/screen_diff.h"
+#include "platform/host/screen_size.h"
 
 class FrameWatch {
 public:

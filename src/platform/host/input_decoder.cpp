@@ -5,23 +5,9 @@
 
 #include "platform/bios.h"
 #include "platform/host/cp437.h"
+#include "platform/model/us_keyboard.h"
 
 namespace {
-
-// Scan codes of the printable ASCII characters 20h-7Eh on a US keyboard.
-constexpr uint8_t kPrintableScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0..9
-    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :..@
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A..M
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N..Z
-    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [..`
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a..m
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n..z
-    0x1A, 0x2B, 0x1B, 0x29,                                                                          // {..~
-};
-
-uint8_t letter_scan(int letter) { return kPrintableScan[(letter | 0x20) - 0x20]; }
 
 // Modifier bits of the xterm parameter (its value less one).
 constexpr int kShift = 1;
@@ -92,7 +78,7 @@ constexpr SpecialKey kSpecial[] = {
 
 DecodeStatus key_event(InputEvent& event, uint8_t ch, uint8_t scan) {
     event.kind = InputEvent::Kind::key;
-    event.key = KeyCode{ch, scan};
+    event.key = BiosKey{ch, scan};
     return DecodeStatus::event;
 }
 
@@ -142,14 +128,15 @@ DecodeStatus plain_byte(InputEvent& event, int b) {
             break;
     }
     const auto byte = static_cast<uint8_t>(b);
-    if (b < 0x20) return key_event(event, byte, letter_scan(b + 0x40));
-    return key_event(event, byte, kPrintableScan[b - 0x20]);
+    // Ctrl with a letter: that letter's key.
+    if (b < 0x20) return key_event(event, byte, us_scan_code(static_cast<uint8_t>(b + 0x40)));
+    return key_event(event, byte, us_scan_code(byte));
 }
 
 // Alt with a letter or digit: ESC followed by it.
 bool alt_key(InputEvent& event, int b) {
     if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
-        key_event(event, 0x00, letter_scan(b));
+        key_event(event, 0x00, us_scan_code(static_cast<uint8_t>(b)));
         return true;
     }
     if (b >= '1' && b <= '9') {

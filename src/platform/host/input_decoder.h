@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/bios.h"
+
 // The bytes read from the terminal and not yet decoded.
 struct InputBytes {
     const uint8_t* data;
@@ -14,13 +16,6 @@ struct InputBytes {
 
     int get() { return pos < size ? data[pos++] : -1; }  // -1: nothing (yet)
     void unget() { --pos; }
-};
-
-// A key as the BIOS gives it: character code and scan code of a US keyboard.
-struct KeyCode {
-    uint8_t ch;
-    uint8_t scan;
-    bool operator==(const KeyCode&) const = default;
 };
 
 // A mouse report, in the terminal's 1-based cells.
@@ -54,7 +49,7 @@ struct TerminalReply {
 struct InputEvent {
     enum class Kind : uint8_t { key, mouse, reply };
     Kind kind;
-    KeyCode key;
+    BiosKey key;  // as a US keyboard gives it
     MouseEvent mouse;
     TerminalReply reply;
 };

@@ -132,9 +132,9 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         // Ctrl+C and the like, which the terminal no longer turns into
         // signals itself, act at once, as they do where it does: taken out
         // from among the keys that wait.
-        KeyCode key{};
+        BiosKey key{};
         while (probe_.keyboard_protocol() && pending_.take_out_key(
-                                                 now, [](KeyCode k) { return term_key_raises_signal(k.ch); }, key)) {
+                                                 now, [](BiosKey k) { return term_key_raises_signal(k.ch); }, key)) {
             term_signal_key(key.ch);
         }
         leave_asked_ = pending_.holds_esc(now);

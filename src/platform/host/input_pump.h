@@ -9,7 +9,7 @@
 
 #include "platform/host/input_decoder.h"
 #include "platform/host/pending_input.h"
-#include "platform/host/screen_diff.h"
+#include "platform/host/screen_size.h"
 #include "platform/host/terminal_probe.h"
 #include "platform/model/host.h"
 

@@ -54,7 +54,7 @@ bool PendingInput::next(uint64_t now, InputEvent& event) {
 
 // The rest of a sequence given up, at the front, holds only parameter,
 // intermediate and final bytes: none of them is a key that is looked for.
-bool PendingInput::find_key(uint64_t now, bool (*wanted)(KeyCode), size_t& at, size_t& size, KeyCode& key) {
+bool PendingInput::find_key(uint64_t now, bool (*wanted)(BiosKey), size_t& at, size_t& size, BiosKey& key) {
     InputBytes in{reinterpret_cast<const uint8_t*>(bytes_.data()) + front_, bytes_.size() - front_};
     const bool timed_out = this->timed_out(now);
     InputEvent event{};
@@ -82,12 +82,12 @@ bool PendingInput::find_key(uint64_t now, bool (*wanted)(KeyCode), size_t& at, s
 
 bool PendingInput::holds_esc(uint64_t now) {
     size_t at = 0, size = 0;
-    KeyCode key{};
+    BiosKey key{};
     return find_key(
-        now, [](KeyCode k) { return k.scan == SCAN_ESC; }, at, size, key);
+        now, [](BiosKey k) { return k.scan == SCAN_ESC; }, at, size, key);
 }
 
-bool PendingInput::take_out_key(uint64_t now, bool (*wanted)(KeyCode), KeyCode& key) {
+bool PendingInput::take_out_key(uint64_t now, bool (*wanted)(BiosKey), BiosKey& key) {
     size_t at = 0, size = 0;
     if (!find_key(now, wanted, at, size, key)) return false;
     bytes_.erase(front_ + at, size);

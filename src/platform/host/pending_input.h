@@ -50,7 +50,7 @@ public:
     // any behind it, is taken out into `key`, the rest staying pending in
     // order; false when there is none.  Bytes at the end are waited for as
     // holds_esc waits.
-    bool take_out_key(uint64_t now, bool (*wanted)(KeyCode), KeyCode& key);
+    bool take_out_key(uint64_t now, bool (*wanted)(BiosKey), BiosKey& key);
 
     // Until `ns` a sequence cut short waits for its rest however long the
     // bytes pause: the terminal's answers are due, and none may be taken
@@ -64,7 +64,7 @@ public:
 private:
     // Where among the bytes pending, from the front, the first key stands
     // for which `wanted` is true.
-    bool find_key(uint64_t now, bool (*wanted)(KeyCode), size_t& at, size_t& size, KeyCode& key);
+    bool find_key(uint64_t now, bool (*wanted)(BiosKey), size_t& at, size_t& size, BiosKey& key);
     void arrived(size_t before, uint64_t now);
     // No more bytes have come for the Esc delay: a lone Esc is the key.
     bool timed_out(uint64_t now) const;

@@ -7,25 +7,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
-constexpr int kScreenBytes = kScreenRows * kScreenCols * 2;
-
-// What colours the terminal takes.
-enum class ColourDepth : uint8_t {
-    ansi8,       // the eight ANSI colours: bright foregrounds by bold
-    ansi16,      // the sixteen ANSI colours (90-97 for bright)
-    palette256,  // the xterm 256-colour palette, nearest entry
-    rgb,         // 24-bit colour, the adapter's exact colours
-};
-
-struct RenderStyle {
-    ColourDepth depth = ColourDepth::rgb;
-    bool mono = false;  // the monochrome adapter's attribute rules, in the terminal's own colours
-    // The terminal erases in the current background (terminfo bce); one that
-    // does not (GNU screen as it ships) erases in its own default colours.
-    bool erases_in_colour = true;
-};
+#include "platform/host/render_style.h"
+#include "platform/host/screen_size.h"
 
 // The rendition of a terminal cell.
 struct Pen {
@@ -50,11 +33,6 @@ struct WriterState {
     bool pen_known = false;
     Pen pen;
 };
-
-// The fewest rows that show the screen: all of it but its last row, only
-// background in the main menu and the chooser's bottom edge with its key
-// line.  Most terminals start at 24 rows.
-constexpr int kLeastRows = kScreenRows - 1;
 
 // Places the screen on a terminal of `rows` x `cols`: centred, the odd row
 // and column below and to the right; on a terminal of 24 rows, its first 24.

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/screen_diff.h"
+#include "platform/host/render_style.h"
+#include "platform/host/screen_size.h"
 
 // What the terminal can do, as its terminfo entry tells.
 struct TerminalCaps {

@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -13,22 +11,20 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/inheritance.h"
 #include "platform/host/input_pump.h"
-#include "platform/host/printable.h"
 #include "platform/host/refresher.h"
-#include "platform/host/start_dir.h"
 #include "platform/host/terminal.h"
-#include "platform/host/terminal_caps.h"
-#include "platform/model/dos_files.h"
 #include "platform/model/host.h"
 #include "platform/model/keyboard_bios.h"
 #include "platform/model/machine.h"
+#include "platform/pc_map.h"
+#include "platform/program.h"
 
 namespace {
 
 // The longest wait of a program that reads a clock between its polls.
 constexpr uint64_t kClockReaderNs = 100 * kMs;
 
-// BIOS ticks (1193180/65536 a second) since local midnight.
+// BIOS ticks since local midnight.
 uint32_t ticks_since_midnight() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -36,7 +32,7 @@ uint32_t ticks_since_midnight() {
     localtime_r(&ts.tv_sec, &local);
     const double seconds =
         local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
-    return static_cast<uint32_t>(seconds * 1193180.0 / 65536.0);
+    return static_cast<uint32_t>(seconds * PIT_CLOCK_HZ / PIT_CLOCKS_PER_TICK);
 }
 
 // The machine on the terminal: its sync points feed the input pump and the
@@ -161,9 +157,8 @@ private:
     void deliver(Machine& m, uint64_t now, SyncPoint why) {
         pump_.deliver(m, now, why);
         if (!pump_.leave_asked()) return;
-        static constexpr char kAborting[] = "MarlGate Aborting...\n";
         size_t written = 0;
-        write_stream(1, kAborting, sizeof kAborting - 1, written);
+        write_stream(1, PROGRAM_ABORTING, sizeof PROGRAM_ABORTING - 1, written);
         exit(m, 0);
     }
 
@@ -192,62 +187,7 @@ private:
 
 }  // namespace
 
-int terminal_host_main(void (*program)()) {
-    std::string error;
-    if (!term_open(error)) {
-        std::fprintf(stderr, "marlgate: %s\n", error.c_str());
-        return 2;
-    }
-    const TerminalCaps& caps = term_caps();
-    if (!caps.places_cursor) {
-        const char* term = std::getenv("TERM");
-        if (term == nullptr || *term == '\0') {
-            std::fprintf(stderr,
-                         "marlgate: TERM is %s, so the kind of terminal is not known; set it to the terminal's name "
-                         "(TERM=xterm-256color for most)\n",
-                         term == nullptr ? "not set" : "empty");
-            return 2;
-        }
-        const std::string shown = printable(term);
-        if (caps.terminfo_error != 0) {
-            std::fprintf(stderr, "marlgate: the terminal's description (terminfo for TERM=%s) cannot be opened (%s)\n",
-                         shown.c_str(), std::strerror(caps.terminfo_error));
-            return 2;
-        }
-        if (caps.other_cursor) {
-            std::fprintf(stderr,
-                         "marlgate: the terminal's description (terminfo for TERM=%s) lacks the ESC [ sequences "
-                         "MarlGate writes; run MarlGate in a terminal that takes them, such as xterm\n",
-                         shown.c_str());
-            return 2;
-        }
-        // No entry is guessed in its place: one of a name alike may send what
-        // the terminal does not follow.
-        if (caps.entry_missing) {
-            std::fprintf(stderr,
-                         "marlgate: the terminal's description (terminfo for TERM=%s) is not installed; install it "
-                         "(on Debian: ncurses-term, or kitty-terminfo for kitty) or run MarlGate with "
-                         "TERM=xterm-256color\n"
-                         "marlgate: without root, copy it into ~/.terminfo: 'infocmp -x >entry.ti' where it is "
-                         "installed (with the same TERM), then 'tic -x -o ~/.terminfo entry.ti' here; or name a "
-                         "directory of entries in TERMINFO or TERMINFO_DIRS\n",
-                         shown.c_str());
-            return 2;
-        }
-        std::fprintf(stderr,
-                     "marlgate: this terminal (TERM=%s) cannot place the cursor; run MarlGate in a full-screen "
-                     "terminal\n",
-                     shown.c_str());
-        return 2;
-    }
-    if (!start_dir_acceptable(stderr)) return 2;
-    MachineConfig config;
-    config.video_mode = colour_adapter_for(caps.colours) ? 3 : 7;
-    config.ega_bios = false;
-    config.mouse_driver = caps.mouse;
-    // A signal that ends the program while it makes the task script takes
-    // the new file with it.
-    term_on_fatal_signal(dos::files::remove_unfinished);
+void terminal_host_run(const TerminalCaps& caps, const MachineConfig& config, void (*program)()) {
     static TerminalHost host(caps);
     // The terminal is taken over first: the machine's start-up (its memory,
     // the clock's time of day) comes after the first byte.

@@ -2,6 +2,10 @@
 // the program was started from.
 #pragma once
 
-// Sets up the terminal and a machine on it, runs `program` on the machine,
-// and puts the terminal back on every way out.  Returns the exit code.
-int terminal_host_main(void (*program)());
+struct MachineConfig;
+struct TerminalCaps;
+
+// Takes the terminal over, starts a machine of `config` on it and runs
+// `program` there, the terminal put back on every way out; ends with the
+// program's exit code.
+[[noreturn]] void terminal_host_run(const TerminalCaps& caps, const MachineConfig& config, void (*program)());

@@ -1,7 +1,7 @@
-// The colour graphics adapter's status port 3DAh, from the clock: 262
-// lines of 63.69 us a frame; the display is enabled for the first 80 of 114
-// character times of each of the first 200 lines.  Bit 0: display not
-// enabled (a retrace or the border); bit 3: vertical sync, lines 224-239.
+// The colour graphics adapter's status port, from the clock: 262 lines of
+// 63.69 us a frame; the display is enabled for the first 80 of 114
+// character times of each of the first 200 lines (STATUS_BLANKED outside
+// them), and the vertical sync (STATUS_VERTICAL) is lines 224-239.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "platform/model/dos_search.h"
 #include "platform/model/memory_map.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r = regs(ax, bx, cx, dx);
     r.ds = kSeg;
     r.es = kSeg;
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
     return r;
 }
 
@@ -146,7 +147,7 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     r.ds = kSeg;
     r.es = kSeg;
     r.di = kSecondText;
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
     return r.cflag == 0 || dos_failed(r.ax, error);
 }
 

@@ -18,7 +18,6 @@ public:
     // of a live block is a fault of the caller and throws std::logic_error.
     void free(void* block);
 
-    uint32_t capacity() const { return bytes_; }
     uint32_t bytes_in_use() const;
     uint32_t largest_free() const;
     size_t blocks_in_use() const { return used_.size(); }

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/bios.h"
 #include "platform/pc.h"
 
-class Machine;
-struct BiosKey;
+class Bus;
 
 class KeyboardBios {
 public:
-    explicit KeyboardBios(Machine& m);
+    explicit KeyboardBios(Bus& bus);
 
     // The keyboard interrupt's side: false when the buffer is full.
     bool push(BiosKey key);
@@ -25,5 +25,5 @@ public:
 private:
     BiosKey pop();
 
-    Machine& m_;
+    Bus& bus_;
 };

@@ -1,11 +1,8 @@
 #include "platform/model/machine.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 
-#include "platform/model/bda.h"
 #include "platform/model/crt_status.h"
 #include "platform/model/dos_kernel.h"
 #include "platform/model/heap.h"
@@ -15,6 +12,7 @@
 #include "platform/model/mouse_driver.h"
 #include "platform/model/timer.h"
 #include "platform/model/video_bios.h"
+#include "platform/pc_map.h"
 
 namespace {
 
@@ -24,19 +22,15 @@ std::vector<Machine*>& live_machines() {
     return machines;
 }
 
-// Room past the end of the address space, so that a pointer near its top
-// still reaches 64 KiB on.
-constexpr uint32_t kOverhang = 0x10000;
-
 }  // namespace
 
 struct Machine::Devices {
-    Devices(Machine& m, const MachineConfig& config)
-        : video(m, config.video_mode, config.ega_bios),
-          keyboard(m),
-          mouse(m),
-          timer(m, m.host().start_ticks()),
-          heap(m.at(memory_map::kHeapBase), config.heap_bytes) {}
+    Devices(Bus& bus, const MachineConfig& config)
+        : video(bus, config.video_mode, config.ega_bios),
+          keyboard(bus),
+          mouse(bus, config.mouse_driver),
+          timer(bus, bus.host().start_ticks()),
+          heap(bus.at(memory_map::kHeapBase), config.heap_bytes) {}
 
     VideoBios video;
     KeyboardBios keyboard;
@@ -45,21 +39,21 @@ struct Machine::Devices {
     Heap heap;
 };
 
-// calloc rather than a zero-filled vector: a block this size comes as fresh
-// pages from the system, already zero, and only the pages the program
-// touches (the BIOS data area, the text buffers, the heap blocks in use)
-// ever become resident.
-void Machine::FreeMemory::operator()(uint8_t* p) const { std::free(p); }
+namespace {
 
-Machine::Machine(Host& host, const MachineConfig& config) : host_(host), config_(config) {
+const MachineConfig& checked(const MachineConfig& config) {
     if (config.heap_bytes > memory_map::kHeapLimit - memory_map::kHeapBase)
         throw std::invalid_argument("Machine: heap beyond 640 KiB");
-    memory_.reset(static_cast<uint8_t*>(std::calloc(kMemorySize + kOverhang, 1)));
-    if (!memory_) throw std::bad_alloc();
+    return config;
+}
+
+}  // namespace
+
+Machine::Machine(Host& host, const MachineConfig& config) : host_(host), config_(checked(config)), bus_(host, *this) {
     start_ns_ = last_ns_ = host_.clock_ns();
-    dev_ = std::make_unique<Devices>(*this, config_);
+    dev_ = std::make_unique<Devices>(bus_, config_);
     live_machines().push_back(this);
-    dos_ = std::make_unique<DosKernel>(*this);
+    dos_ = std::make_unique<DosKernel>(bus_, dev_->keyboard, config_.drive_letters);
 }
 
 Machine::~Machine() {
@@ -73,34 +67,21 @@ Machine& Machine::current() {
     return *machines.back();
 }
 
-uint8_t* Machine::at(uint32_t linear) { return memory_.get() + (linear % kMemorySize); }
-
-const uint8_t* Machine::at(uint32_t linear) const { return memory_.get() + (linear % kMemorySize); }
-
-uint16_t Machine::read16(uint16_t seg, uint16_t off) const {
-    return static_cast<uint16_t>(read8(seg, off) | (read8(seg, static_cast<uint16_t>(off + 1)) << 8));
-}
-
-void Machine::write16(uint16_t seg, uint16_t off, uint16_t value) {
-    write8(seg, off, reg_lo(value));
-    write8(seg, static_cast<uint16_t>(off + 1), reg_hi(value));
-}
-
 void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
     busy_since_flag_read_ = true;
     sync_clock();
     Regs r = in;
     switch (intno) {
-        case 0x10:
+        case VIDEO_INT:
             dev_->video.int10(r);
             break;
-        case 0x16:
+        case KEYBOARD_INT:
             dev_->keyboard.int16(r);
             break;
-        case 0x21:
+        case DOS_INT:
             dos_->int21(r);
             break;
-        case 0x33:
+        case MOUSE_INT:
             // Without a driver the vector points at an IRET.
             if (config_.mouse_driver) dev_->mouse.int33(r);
             break;
@@ -113,14 +94,14 @@ void Machine::int86(uint8_t intno, const Regs& in, Regs& out) {
 // Ports nobody answers read as FFh, as an open bus does.
 uint8_t Machine::in(uint16_t port) {
     busy_since_flag_read_ = true;
-    if (port == 0x3DA) host_.sync(*this, SyncPoint::status_port);
+    if (port == CGA_STATUS_PORT) host_.sync(*this, SyncPoint::status_port);
     sync_clock();
     spend_port_read();
     switch (port) {
-        case 0x3DA:
+        case CGA_STATUS_PORT:
             // A monochrome adapter has its status at 3BAh.
             return monochrome() ? 0xFF : crt::status_at(last_ns_ - start_ns_);
-        case 0x61:
+        case SYSTEM_PORT:
             return dev_->timer.in_speaker_port();
         default:
             return 0xFF;
@@ -158,7 +139,7 @@ bool Machine::read_interrupt_flag() {
 // spinning.  Any port or interrupt call in between (a retrace wait, a key
 // or mouse poll) is other work, and nothing is slept.
 void Machine::rest_if_waiting_for_a_tick() {
-    const uint32_t now = ticks();
+    const uint32_t now = bus_.ticks();
     if (busy_since_flag_read_ || now != flag_read_ticks_) {
         busy_since_flag_read_ = false;
         flag_read_ticks_ = now;
@@ -194,19 +175,6 @@ void Machine::spend_port_read() {
 uint64_t Machine::now_ns() {
     sync_clock();
     return last_ns_ - start_ns_;
-}
-
-uint32_t Machine::ticks() const {
-    return read16(bda::kSegment, bda::kTicks) | (uint32_t{read16(bda::kSegment, bda::kTicks + 2)} << 16);
-}
-
-bool Machine::keyboard_status() {
-    host_.sync(*this, SyncPoint::keyboard_status);
-    if (!dev_->keyboard.waiting()) {
-        host_.idle(*this, SyncPoint::keyboard_status);
-        host_.sync(*this, SyncPoint::keyboard_status);
-    }
-    return dev_->keyboard.waiting();
 }
 
 VideoBios& Machine::video() { return dev_->video; }

@@ -1,6 +1,8 @@
-// The emulated PC: memory, the BIOS services, the mouse driver, the timer
-// and speaker, the display adapter's status port, MS-DOS.  One machine is
-// current at a time; the functions of platform/pc.h act on it.
+// The emulated PC: the processor's side (interrupts, ports, the interrupt
+// flag) and the clock, over the bus, which holds the memory and which the
+// devices it owns are built on: the BIOS services, the mouse driver, the
+// timer and speaker, the display adapter's status port, MS-DOS.  One
+// machine is current at a time; the functions of platform/pc.h act on it.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/model/bus.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
-class Host;
 class DosKernel;
 class VideoBios;
 class KeyboardBios;
@@ -31,14 +34,8 @@ struct PortWrite {
     uint8_t value;
 };
 
-struct BiosKey {
-    uint8_t ch;
-    uint8_t scan;
-};
-
 class Machine {
 public:
-    static constexpr uint32_t kMemorySize = 0x100000;
     static constexpr uint64_t kPortReadNs = 16000;
     static constexpr size_t kPortLogLimit = 4096;
     // Flag reads in a row, the tick count unchanged, that make a tick wait.
@@ -50,21 +47,10 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     static Machine& current();
-    Host& host() { return host_; }
     const MachineConfig& config() const { return config_; }
-
-    // Memory: linear address (wrapping at 1 MiB); the pointer stays valid for
-    // at least 64 KiB past it.
-    uint8_t* at(uint32_t linear);
-    uint8_t* at(uint16_t seg, uint16_t off) { return at((uint32_t{seg} << 4) + off); }
-    const uint8_t* at(uint32_t linear) const;
-    const uint8_t* at(uint16_t seg, uint16_t off) const { return at((uint32_t{seg} << 4) + off); }
-    // Bytes and little-endian words by segment:offset; a word at offset
-    // FFFFh takes its high byte from offset 0 of the segment, as on an 8086.
-    uint8_t read8(uint16_t seg, uint16_t off) const { return *at(seg, off); }
-    uint16_t read16(uint16_t seg, uint16_t off) const;
-    void write8(uint16_t seg, uint16_t off, uint8_t value) { *at(seg, off) = value; }
-    void write16(uint16_t seg, uint16_t off, uint16_t value);
+    // The memory, the tick count and the host.
+    Bus& bus() { return bus_; }
+    const Bus& bus() const { return bus_; }
 
     // The processor's side.
     void int86(uint8_t intno, const Regs& in, Regs& out);
@@ -82,11 +68,6 @@ public:
     void sync_clock();
     // Nanoseconds since the machine started, after a clock sync.
     uint64_t now_ns();
-    uint32_t ticks() const;  // 0040:006Ch
-
-    // INT 21h 0Bh: lets the host deliver input, waits a little when there is
-    // none, and says whether a key waits.
-    bool keyboard_status();
 
     // The devices, for the hosts (keys in, mouse reports in, what the
     // display shows) and for tests.
@@ -100,7 +81,7 @@ public:
     Heap& heap();
     const Heap& heap() const;
     DosKernel& dos() { return *dos_; }
-    bool monochrome() const { return config_.video_mode == 7; }
+    bool monochrome() const { return config_.video_mode == MONO_MODE; }
     bool mouse_present() const { return config_.mouse_driver; }
 
     // For tests: every port write in order.
@@ -111,12 +92,7 @@ private:
     struct Devices;
     Host& host_;
     MachineConfig config_;
-    struct FreeMemory {
-        void operator()(uint8_t* p) const;
-    };
-    // Taken zero-filled from the system, so pages the program never touches
-    // cost nothing.
-    std::unique_ptr<uint8_t[], FreeMemory> memory_;
+    Bus bus_;
     void spend_port_read();
     void rest_if_waiting_for_a_tick();
 

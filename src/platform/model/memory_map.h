@@ -1,11 +1,8 @@
-// The PC's fixed addresses: where the model puts what MS-DOS keeps for
-// itself and the program's run-time, the program's heap, and the text
-// buffers of the two adapters.
+// Where the model puts what MS-DOS keeps for itself and the program's
+// run-time, and the program's heap.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/bios.h"
 
 namespace memory_map {
 
@@ -23,10 +20,5 @@ constexpr uint32_t kReservedEnd = (uint32_t{kTransferSeg} << 4) + kTransferBytes
 constexpr uint32_t kHeapBase = 0x10000;
 constexpr uint32_t kHeapLimit = 0xA0000;
 static_assert(kReservedEnd <= kHeapBase, "the heap would take what MS-DOS keeps");
-
-// The text buffers: the colour adapter's (32 KiB of pages) and the
-// monochrome adapter's.
-constexpr uint16_t kColourBufferSeg = COLOUR_SEGMENT;
-constexpr uint16_t kMonoBufferSeg = 0xB000;
 
 }  // namespace memory_map

@@ -1,11 +1,9 @@
 #include "platform/model/mouse_driver.h"
 
-#include "platform/model/bda.h"
-#include "platform/model/host.h"
-#include "platform/model/machine.h"
-#include "platform/model/video_bios.h"
+#include "platform/model/bus.h"
+#include "platform/pc_map.h"
 
-MouseDriver::MouseDriver(Machine& m) : m_(m) { reset(); }
+MouseDriver::MouseDriver(Bus& bus, bool present) : bus_(bus), present_(present) { reset(); }
 
 void MouseDriver::int33(Regs& r) {
     switch (r.ax) {
@@ -85,11 +83,10 @@ void MouseDriver::reset() {
 }
 
 void MouseDriver::read_state(Regs& r) {
-    Host& host = m_.host();
-    host.sync(m_, SyncPoint::mouse_state);
+    bus_.sync(SyncPoint::mouse_state);
     if (buttons_ == last_read_buttons_ && x_ == last_read_x_ && y_ == last_read_y_) {
-        host.idle(m_, SyncPoint::mouse_state);
-        host.sync(m_, SyncPoint::mouse_state);
+        bus_.idle(SyncPoint::mouse_state);
+        bus_.sync(SyncPoint::mouse_state);
     }
     last_read_buttons_ = buttons_;
     last_read_x_ = x_;
@@ -130,7 +127,7 @@ void MouseDriver::set_range(int& lo, int& hi, uint16_t a, uint16_t b) {
 }
 
 void MouseDriver::report(uint16_t buttons, int x, int y) {
-    if (!m_.mouse_present()) return;  // reports go nowhere without a driver
+    if (!present_) return;  // reports go nowhere without a driver
     if (host_seen_) {
         const int mx = (x - host_x_) * ratio_x_ + rest_x_;
         const int my = (y - host_y_) * ratio_y_ + rest_y_;
@@ -178,15 +175,15 @@ void MouseDriver::move_to(int x, int y) {
 // The software text pointer: the cell under it is kept and shown as
 // (cell AND screen mask) XOR pointer mask, on the active page.
 void MouseDriver::draw_pointer() {
-    const uint8_t columns = static_cast<uint8_t>(m_.read16(bda::kSegment, bda::kColumns));
+    const uint8_t columns = static_cast<uint8_t>(bus_.read16(BIOS_SEG, BDA_COLUMNS));
     const int cell_width = columns == 40 ? 16 : 8;
     const int col = x_ < 0 ? 0 : x_ / cell_width;
     const int row = y_ < 0 ? 0 : y_ / 8;
-    if (col >= columns || row >= 25) return;
-    const uint16_t segment = m_.video().buffer_segment();
-    under_linear_ = (uint32_t{segment} << 4) + m_.read16(bda::kSegment, bda::kPageStart) +
+    if (col >= columns || row >= TEXT_ROWS) return;
+    const uint16_t segment = text_segment(bus_.read8(BIOS_SEG, BDA_VIDEO_MODE));
+    under_linear_ = (uint32_t{segment} << 4) + bus_.read16(BIOS_SEG, BDA_PAGE_START) +
                     static_cast<uint32_t>((row * columns + col) * 2);
-    uint8_t* cell = m_.at(under_linear_);
+    uint8_t* cell = bus_.at(under_linear_);
     under_cell_ = static_cast<uint16_t>(cell[0] | (cell[1] << 8));
     const uint16_t shown = static_cast<uint16_t>((under_cell_ & screen_mask_) ^ cursor_mask_);
     cell[0] = reg_lo(shown);
@@ -196,7 +193,7 @@ void MouseDriver::draw_pointer() {
 
 void MouseDriver::erase_pointer() {
     if (!drawn_) return;
-    uint8_t* cell = m_.at(under_linear_);
+    uint8_t* cell = bus_.at(under_linear_);
     cell[0] = reg_lo(under_cell_);
     cell[1] = reg_hi(under_cell_);
     drawn_ = false;

@@ -8,11 +8,12 @@
 
 #include "platform/pc.h"
 
-class Machine;
+class Bus;
 
 class MouseDriver {
 public:
-    explicit MouseDriver(Machine& m);
+    // Without a driver (`present` false) the host's reports go nowhere.
+    MouseDriver(Bus& bus, bool present);
 
     void int33(Regs& r);
 
@@ -41,7 +42,8 @@ private:
     void draw_pointer();
     void erase_pointer();
 
-    Machine& m_;
+    Bus& bus_;
+    bool present_;
     uint16_t buttons_ = 0;
     int x_ = 0, y_ = 0;
     int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;

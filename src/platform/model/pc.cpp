@@ -9,24 +9,24 @@
 
 void int86(uint8_t intno, const Regs& in, Regs& out) { Machine::current().int86(intno, in, out); }
 
-uint8_t peekb(uint16_t seg, uint16_t off) { return Machine::current().read8(seg, off); }
+uint8_t peekb(uint16_t seg, uint16_t off) { return Machine::current().bus().read8(seg, off); }
 
-uint16_t peekw(uint16_t seg, uint16_t off) { return Machine::current().read16(seg, off); }
+uint16_t peekw(uint16_t seg, uint16_t off) { return Machine::current().bus().read16(seg, off); }
 
-void pokeb(uint16_t seg, uint16_t off, uint8_t value) { Machine::current().write8(seg, off, value); }
+void pokeb(uint16_t seg, uint16_t off, uint8_t value) { Machine::current().bus().write8(seg, off, value); }
 
-void pokew(uint16_t seg, uint16_t off, uint16_t value) { Machine::current().write16(seg, off, value); }
+void pokew(uint16_t seg, uint16_t off, uint16_t value) { Machine::current().bus().write16(seg, off, value); }
 
 void far_read(uint16_t seg, uint16_t off, void* to, uint16_t count) {
-    std::memcpy(to, Machine::current().at(seg, off), count);
+    std::memcpy(to, Machine::current().bus().at(seg, off), count);
 }
 
 void far_write(uint16_t seg, uint16_t off, const void* from, uint16_t count) {
-    std::memcpy(Machine::current().at(seg, off), from, count);
+    std::memcpy(Machine::current().bus().at(seg, off), from, count);
 }
 
 void far_fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
-    uint8_t* p = Machine::current().at(seg, off);
+    uint8_t* p = Machine::current().bus().at(seg, off);
     for (uint16_t i = 0; i < count; ++i) {
         p[2 * i] = reg_lo(value);
         p[2 * i + 1] = reg_hi(value);
@@ -34,10 +34,9 @@ void far_fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) 
 }
 
 FarAddr far_addr_of(const void* p) {
-    Machine& m = Machine::current();
     const auto* byte = static_cast<const uint8_t*>(p);
-    const uint8_t* base = m.at(0u);
-    if (byte < base || byte >= base + Machine::kMemorySize) {
+    const uint8_t* base = Machine::current().bus().at(0u);
+    if (byte < base || byte >= base + Bus::kMemorySize) {
         throw std::logic_error("far_addr_of: not an address of the PC's memory");
     }
     const auto linear = static_cast<uint32_t>(byte - base);

@@ -1,31 +1,29 @@
 #include "platform/model/timer.h"
 
-#include "platform/model/bda.h"
-#include "platform/model/host.h"
-#include "platform/model/machine.h"
+#include "platform/model/bus.h"
+#include "platform/pc_map.h"
 
 namespace {
 
-// One tick is 65536 PIT clocks of 1/1193180 s: 65536e9 ns-clocks.
-constexpr uint64_t kTickUnits = 65536ull * 1000000000ull;
+// One tick is PIT_CLOCKS_PER_TICK clocks of 1/PIT_CLOCK_HZ s, counted here
+// in units of 1/PIT_CLOCK_HZ ns.
+constexpr uint64_t kTickUnits = uint64_t{PIT_CLOCKS_PER_TICK} * 1000000000ull;
 
 }  // namespace
 
-Timer::Timer(Machine& m, uint32_t start_ticks) : m_(m) {
-    const uint32_t ticks = start_ticks % kTicksPerDay;
-    m_.write16(bda::kSegment, bda::kTicks, static_cast<uint16_t>(ticks & 0xFFFF));
-    m_.write16(bda::kSegment, bda::kTicks + 2, static_cast<uint16_t>(ticks >> 16));
-    m_.write8(bda::kSegment, bda::kMidnight, 0);
+Timer::Timer(Bus& bus, uint32_t start_ticks) : bus_(bus) {
+    bus_.set_ticks(start_ticks % TICKS_PER_DAY);
+    bus_.write8(BIOS_SEG, BDA_MIDNIGHT, 0);
 }
 
 void Timer::run(uint64_t ns, bool interrupts_on) {
-    // ns * kPitHz would leave 64 bits after some four hours (a suspended
+    // ns * PIT_CLOCK_HZ would leave 64 bits after some four hours (a suspended
     // process, say), so long gaps go in slices.
     constexpr uint64_t kSlice = 1000000000000ull;
     while (ns > 0) {
         const uint64_t step = ns < kSlice ? ns : kSlice;
         ns -= step;
-        pending_ += step * kPitHz;
+        pending_ += step * PIT_CLOCK_HZ;
         while (pending_ >= kTickUnits) {
             pending_ -= kTickUnits;
             if (interrupts_on) {
@@ -37,7 +35,7 @@ void Timer::run(uint64_t ns, bool interrupts_on) {
     }
 }
 
-uint64_t Timer::ns_to_next_tick() const { return (kTickUnits - pending_ + kPitHz - 1) / kPitHz; }
+uint64_t Timer::ns_to_next_tick() const { return (kTickUnits - pending_ + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ; }
 
 void Timer::unmask() {
     if (!held_) return;
@@ -47,28 +45,26 @@ void Timer::unmask() {
 
 // The BIOS timer interrupt: one more tick, back to 0 at midnight.
 void Timer::tick() {
-    uint32_t ticks =
-        m_.read16(bda::kSegment, bda::kTicks) | (uint32_t{m_.read16(bda::kSegment, bda::kTicks + 2)} << 16);
-    if (++ticks >= kTicksPerDay) {
+    uint32_t ticks = bus_.ticks();
+    if (++ticks >= TICKS_PER_DAY) {
         ticks = 0;
-        m_.write8(bda::kSegment, bda::kMidnight, 1);
+        bus_.write8(BIOS_SEG, BDA_MIDNIGHT, 1);
     }
-    m_.write16(bda::kSegment, bda::kTicks, static_cast<uint16_t>(ticks & 0xFFFF));
-    m_.write16(bda::kSegment, bda::kTicks + 2, static_cast<uint16_t>(ticks >> 16));
+    bus_.set_ticks(ticks);
 }
 
 void Timer::out(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x43:
+        case PIT_MODE_PORT:
             write_control(value);
             break;
-        case 0x42:
+        case PIT_CHANNEL2_PORT:
             write_channel2(value);
             break;
-        case 0x61: {
+        case SYSTEM_PORT: {
             const bool was_on = speaker_sounding();
             port61_ = value;
-            if (!was_on && speaker_sounding()) m_.host().speaker_on(m_);
+            if (!was_on && speaker_sounding()) bus_.speaker_on();
             break;
         }
         default:
@@ -77,13 +73,12 @@ void Timer::out(uint16_t port, uint8_t value) {
 }
 
 // Bits 7-6 the channel (2 is ours), 5-4 the access (0 latches the count),
-// 3-1 the mode.
+// 3-1 the mode, which makes no difference to what the model keeps.
 void Timer::write_control(uint8_t value) {
     if ((value >> 6) != 2) return;
     const uint8_t access = (value >> 4) & 3;
     if (access == 0) return;
     access_ = access;
-    mode_ = (value >> 1) & 7;
     high_next_ = false;
 }
 

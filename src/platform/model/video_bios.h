@@ -5,16 +5,16 @@
 
 #include <cstdint>
 
-#include "platform/model/memory_map.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
-class Machine;
+class Bus;
 
 class VideoBios {
 public:
     // Power-on: the BIOS data area's video fields for `mode`, the text
     // buffers all blank (20h in 07h), the cursor at the top left.
-    VideoBios(Machine& m, uint8_t mode, bool ega);
+    VideoBios(Bus& bus, uint8_t mode, bool ega);
 
     void int10(Regs& r);
 
@@ -22,7 +22,7 @@ public:
     uint8_t columns() const;
     uint8_t active_page() const;
     uint8_t page_count() const;
-    uint16_t buffer_segment() const { return mode_ == 7 ? memory_map::kMonoBufferSeg : memory_map::kColourBufferSeg; }
+    uint16_t buffer_segment() const { return text_segment(mode_); }
     // The active page's cells, as the display shows them.
     const uint8_t* displayed_page() const;
     uint8_t cursor_row(uint8_t page) const;
@@ -36,7 +36,7 @@ private:
     void scroll_up(const Regs& r);
     void ega_info(Regs& r) const;
 
-    Machine& m_;
+    Bus& bus_;
     uint8_t mode_;
     bool ega_;
 };

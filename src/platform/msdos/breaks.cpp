@@ -1,8 +1,8 @@
 // The program's handlers of breaks and critical errors put on their
 // vectors and taken off again, and what they marked.
-#include "platform/bios.h"
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/real_mode.h"
+#include "platform/pc_map.h"
 
 extern "C" {
 void dos_break_entry();
@@ -21,9 +21,6 @@ constexpr uint8_t kCriticalInt = 0x24;
 constexpr uint16_t kFirstCriticalError = 0x13;
 constexpr uint8_t kLastCriticalCode = 0x0C;
 
-// The BIOS's key buffer: the offsets of its head and tail in the data area.
-constexpr uint16_t kKeyHead = 0x1A;
-constexpr uint16_t kKeyTail = 0x1C;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint16_t kCtrlBreak = 0x0000;  // the word the BIOS puts in for it
 
@@ -40,7 +37,7 @@ Vector get_vector(uint8_t intno) {
 void set_vector(uint8_t intno, Vector v) {
     Regs r = regs(reg_make(0x25, intno), 0, 0, v.off);
     r.ds = v.seg;
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
 }
 
 Vector own(void (*entry)()) { return {near(reinterpret_cast<const void*>(entry)), own_segment()}; }
@@ -66,12 +63,12 @@ bool dos_break_taken() {
 }
 
 bool dos_break_key_taken() {
-    const uint16_t head = peekw(BIOS_SEG, kKeyHead);
-    if (head == peekw(BIOS_SEG, kKeyTail)) return false;
+    const uint16_t head = peekw(BIOS_SEG, BDA_KEY_HEAD);
+    if (head == peekw(BIOS_SEG, BDA_KEY_TAIL)) return false;
     const uint16_t key = peekw(BIOS_SEG, head);
     if (reg_lo(key) != kCtrlC && key != kCtrlBreak) return false;
     Regs r = regs(0x0000);
-    int86(0x16, r, r);
+    int86(KEYBOARD_INT, r, r);
     return true;
 }
 

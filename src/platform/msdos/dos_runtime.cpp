@@ -13,6 +13,7 @@
 #include "platform/msdos/dos_resident.h"
 #include "platform/msdos/real_mode.h"
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ bool dos_rename(const char* from, const char* to, uint16_t* error) {
     if (is_file(to) && !dos_delete(to, error)) return false;
     Regs r = own_regs(0x5600, 0, 0, near(from));
     r.di = near(to);
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
     if (r.cflag != 0) return dos_failed(r.ax, error);
     const Regs attributes = dos_call(0x4300, 0, 0, near(to));
     if (attributes.cflag == 0) dos_call(0x4301, 0, static_cast<uint16_t>(attributes.cx & ~kAttrHidden), near(to));
@@ -190,7 +191,7 @@ uint8_t dos_select_drive(uint8_t drive) { return reg_lo(dos_call(0x0E00, 0, 0, d
 bool dos_read_current_dir(char* dir) {
     Regs r = own_regs(0x4700);
     r.si = near(dir);
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
     return r.cflag == 0;
 }
 

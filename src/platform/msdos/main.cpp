@@ -1,9 +1,9 @@
-// MarlGate on MS-DOS: the program on the machine itself.
-#include "launcher/launcher.h"
-#include "launcher/user_state.h"
+// The DOS build's start-up: the MS-DOS version checked and the breaks
+// taken before the program runs.
 #include "platform/dos.h"
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/real_mode.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -14,14 +14,6 @@ constexpr uint8_t kExitBreak = 130;
 // Function 5Ah, which makes the task script, came with MS-DOS 3.0.
 constexpr uint8_t kLeastDosMajor = 3;
 
-// A break ends the run as Esc does, with the user's state given back,
-// before any task script is made.
-[[noreturn]] void end_on_break() {
-    state_restore();
-    dos_puts(DOS_STDOUT, "MarlGate Aborting...\n");
-    dos_exit(kExitBreak);
-}
-
 }  // namespace
 
 // A pure virtual call can only come from a fault of the program's own.
@@ -30,13 +22,14 @@ extern "C" void __cxa_pure_virtual() { dos_exit(3); }
 // Around each input-status call, the one call made while the program waits
 // for the user, so that no key of a break reaches the menu or the chooser:
 // before it, the key itself in the BIOS's buffer (where DOSBox leaves it);
-// after it, the mark of the INT 23h that MS-DOS raised for it.
+// after it, the mark of the INT 23h that MS-DOS raised for it.  A break
+// ends the run as Esc does, before any task script is made.
 void dos_before_input_status() {
-    if (dos_break_key_taken()) end_on_break();
+    if (dos_break_key_taken()) program_abort(kExitBreak);
 }
 
 void dos_after_input_status() {
-    if (dos_break_taken()) end_on_break();
+    if (dos_break_taken()) program_abort(kExitBreak);
 }
 
 int main() {
@@ -45,7 +38,5 @@ int main() {
         dos_exit(1);
     }
     dos_take_breaks();
-    launch_main();
-    // launch_main returns only after a failed launch.
-    dos_exit(1);
+    program_main();
 }

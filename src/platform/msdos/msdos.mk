@@ -30,10 +30,14 @@ DOS_CXXFLAGS := -std=c++20 -m16 -march=i386 $(DOS_OPT) \
 LD := $(CXX) $(DOS_CXXFLAGS) -nostdlib -nostartfiles -static -no-pie
 DOS_LDFLAGS := -Wl,-m,elf_i386,--gc-sections,--build-id=none -L $(DOS)
 
-UPPER := $(sort $(wildcard src/launcher/*.cpp src/screen/*.cpp src/input/*.cpp src/chooser/*.cpp))
-RUNTIME := $(DOS)/pc.cpp $(DOS)/heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
+# The program proper and what both builds' run-times share, found as
+# CMake finds them.
+include src/upper.mk
+UPPER := $(sort $(wildcard $(UPPER_FOLDERS:%=src/%/*.cpp)))
+COMMON := $(sort $(wildcard src/platform/common/*.cpp))
+RUNTIME := $(DOS)/pc.cpp $(DOS)/pc_heap.cpp $(DOS)/strings.cpp $(DOS)/start.S $(DOS)/int86.S
 TOOL_RUNTIME := $(TOOLS)/tool_files.cpp $(RUNTIME)
-PROGRAM := $(UPPER) src/platform/common/format.cpp src/platform/common/command_tail.cpp src/platform/common/dos_streams.cpp src/platform/common/current_dir.cpp $(DOS)/dos_runtime.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/resident.S $(DOS)/main.cpp $(RUNTIME)
+PROGRAM := $(UPPER) $(COMMON) $(DOS)/dos_runtime.cpp $(DOS)/dos_errors.cpp $(DOS)/breaks.cpp $(DOS)/breaks.S $(DOS)/resident.S $(DOS)/main.cpp $(RUNTIME)
 
 obj = $(patsubst %,$(OUT)/obj/%.o,$(1))
 

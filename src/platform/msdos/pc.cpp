@@ -5,12 +5,12 @@
 
 #include "platform/msdos/dos_breaks.h"
 #include "platform/msdos/real_mode.h"
+#include "platform/pc_map.h"
 
 extern "C" void dos_int86(uint32_t intno, Regs* regs);
 
 namespace {
 
-constexpr uint8_t kMouseInt = 0x33;
 constexpr uint8_t kIret = 0xCF;
 
 // Without a mouse driver the vector of INT 33h is empty, or points at a
@@ -27,10 +27,10 @@ bool vector_answered(uint8_t intno) {
 [[gnu::weak]] void dos_after_input_status() {}
 
 void int86(uint8_t intno, const Regs& in, Regs& out) {
-    const bool input_status = intno == 0x21 && reg_hi(in.ax) == 0x0B;
+    const bool input_status = intno == DOS_INT && reg_hi(in.ax) == 0x0B;
     if (input_status) dos_before_input_status();
     Regs r = in;
-    if (intno != kMouseInt || vector_answered(intno)) dos_int86(intno, &r);
+    if (intno != MOUSE_INT || vector_answered(intno)) dos_int86(intno, &r);
     out = r;
     if (input_status) dos_after_input_status();
 }

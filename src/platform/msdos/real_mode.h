@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/pc_map.h"
 
 inline uint16_t own_segment() {
     uint16_t ds;
@@ -25,6 +26,6 @@ inline Regs own_regs(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx 
 
 inline Regs dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r = own_regs(ax, bx, cx, dx);
-    int86(0x21, r, r);
+    int86(DOS_INT, r, r);
     return r;
 }

@@ -58,8 +58,6 @@ int strncmp(const char* a, const char* b, size_t count) {
 
 int strcmp(const char* a, const char* b) { return strncmp(a, b, static_cast<size_t>(-1)); }
 
-char* strcpy(char* to, const char* from) { return static_cast<char*>(memcpy(to, from, strlen(from) + 1)); }
-
 // Copies at most `count` characters and pads the rest with zeros; no zero
 // is added when the text fills them all.
 char* strncpy(char* to, const char* from, size_t count) {

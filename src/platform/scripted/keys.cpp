@@ -1,25 +1,13 @@
 #include "platform/scripted/keys.h"
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "platform/model/us_keyboard.h"
+
 namespace keys {
 
-// US layout: the characters of each key row, unshifted and shifted, with
-// the scan code of the row's first key.
 BiosKey of(char c) {
-    struct Row {
-        const char* plain;
-        const char* shifted;
-        uint8_t first_scan;
-    };
-    static constexpr Row kRows[] = {
-        {"1234567890-=", "!@#$%^&*()_+", 0x02},
-        {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-        {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-        {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-    };
     const auto ch = static_cast<uint8_t>(c);
     switch (c) {
         case ' ':
@@ -36,17 +24,9 @@ BiosKey of(char c) {
         default:
             break;
     }
-    if (ch >= 0x01 && ch <= 0x1A) {
-        const BiosKey letter = of(static_cast<char>('a' + ch - 1));
-        return BiosKey{ch, letter.scan};
-    }
-    for (const Row& row : kRows) {
-        for (const char* set : {row.plain, row.shifted}) {
-            if (const char* p = std::strchr(set, c); p != nullptr && c != '\0') {
-                return BiosKey{ch, static_cast<uint8_t>(row.first_scan + (p - set))};
-            }
-        }
-    }
+    // Ctrl with a letter: that letter's key.
+    if (ch >= 0x01 && ch <= 0x1A) return BiosKey{ch, us_scan_code(static_cast<uint8_t>('a' + ch - 1))};
+    if (const uint8_t scan = us_scan_code(ch); scan != 0) return BiosKey{ch, scan};
     throw std::invalid_argument(std::string("keys::of: no key gives character ") + std::to_string(ch));
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/bios.h"
-#include "platform/model/machine.h"
+#include "platform/model/keyboard_bios.h"
 
 namespace keys {
 inline constexpr BiosKey enter{0x0D, SCAN_ENTER};

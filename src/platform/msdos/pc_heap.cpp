@@ -1,6 +1,7 @@
-// The heap: first fit over the part of the program's segment above the
-// stack, each block behind a one-word header (its size, the low bit set
-// while it is held), free neighbours merged when a block is given back.
+// The heap of platform/pc.h on MS-DOS: first fit over the part of the
+// program's segment above the stack, each block behind a one-word header
+// (its size, the low bit set while it is held), free neighbours merged when
+// a block is given back.
 #include <cstring>
 
 #include "platform/msdos/dos_memory.h"
