@@ -7,9 +7,9 @@
 #include <signal.h>
 
 #include <string>
-#include <vector>
 
 #include "e2e/cad_scene.h"
+#include "e2e/kitty_terminal.h"
 #include "e2e/menu_screen.h"
 #include "support/pty_session.h"
 
@@ -38,13 +38,8 @@ struct WayOut {
     const char* keys;   // typed to end it, or
     int sig;            // the signal sent
     std::string status;
-    bool keyboard_protocol = false;  // the terminal speaks it: Ctrl+C comes as a key, not as a signal
+    bool keyboard_protocol = false;  // the terminal answers as kitty does: Ctrl+C comes as a key, not as a signal
 };
-
-// A terminal that answers as kitty does.
-const std::vector<TerminalAnswer> kKeyboardProtocolAnswers = {
-    {"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[?62;c"}}};
-constexpr char kPushKeyboard[] = "\x1b[>1u";
 
 const WayOut kWays[] = {
     {"Esc at the menu", 25, false, "\x1b", 0, exited_with(0)},
@@ -71,7 +66,7 @@ TEST(HandBack, NoAnswerIsLeftForTheShell) {
         o.output_held = w.first_moment;
         if (w.keyboard_protocol) {
             o.own_answers = false;
-            o.answers = kKeyboardProtocolAnswers;
+            o.answers = kKittyAnswers;
         }
         PtySession s(o);
         if (w.first_moment) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/kitty_terminal.h"
 #include "e2e/menu_screen.h"
 #include "support/pty_session.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr char kPush[] = "\x1b[>1u";
-constexpr char kPop[] = "\x1b[<u";
 constexpr char kFrameStart[] = "\x1b[?2026h";
 constexpr char kFrameEnd[] = "\x1b[?2026l";
 
@@ -34,12 +33,7 @@ struct Terminal {
 
 const std::vector<Terminal>& terminals() {
     static const std::vector<Terminal> kTerminals = {
-        {"Kitty",
-         "answering as kitty does",
-         false,
-         {{"\x1b[?u", {"\x1b[?0u"}}, {"\x1b[?2026$p", {"\x1b[?2026;2$y"}}, {"\x1b[c", {"\x1b[?62;c"}}},
-         true,
-         true},
+        {"Kitty", "answering as kitty does", false, kKittyAnswers, true, true},
         // Every piece in a read of its own, cut after a lone Esc too.
         {"KittyInPieces",
          "answering as kitty does, in pieces",
@@ -93,8 +87,8 @@ size_t count_of(const std::string& in, const std::string& what) {
 std::string pushes_and_pops(const std::string& out) {
     std::string order;
     for (size_t at = 0; at < out.size(); ++at) {
-        if (out.compare(at, sizeof kPush - 1, kPush) == 0) order += '+';
-        if (out.compare(at, sizeof kPop - 1, kPop) == 0) order += '-';
+        if (out.compare(at, sizeof kPushKeyboard - 1, kPushKeyboard) == 0) order += '+';
+        if (out.compare(at, sizeof kPopKeyboard - 1, kPopKeyboard) == 0) order += '-';
     }
     return order;
 }
@@ -163,7 +157,7 @@ TEST_P(TerminalAnswers, EscAtOnceAndTheFlagPoppedOnTheWayOut) {
     EXPECT_TRUE(terminal_given_back(s.screen())) << s.screen().picture();
     EXPECT_EQ(pushes_and_pops(s.output()), t.keyboard_protocol ? "+-" : "");
     if (t.keyboard_protocol) {
-        EXPECT_LT(s.output().find("\x1b[c"), s.output().find(kPush));
+        EXPECT_LT(s.output().find("\x1b[c"), s.output().find(kPushKeyboard));
     }
     EXPECT_EQ(count_of(s.output(), "\x1b[?u\x1b[?2026$p\x1b[c"), 1u) << "asked once";
 }
