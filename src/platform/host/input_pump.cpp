@@ -21,6 +21,8 @@ constexpr uint64_t kMouseHoldNs = 250 * kMs;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+bool raises_signal(BiosKey key) { return term_key_raises_signal(key.ch); }
+
 }  // namespace
 
 void MouseSnapshot::apply(const MouseEvent& event) {
@@ -133,10 +135,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         // signals itself, act at once, as they do where it does: taken out
         // from among the keys that wait.
         BiosKey key{};
-        while (probe_.keyboard_protocol() && pending_.take_out_key(
-                                                 now, [](BiosKey k) { return term_key_raises_signal(k.ch); }, key)) {
-            term_signal_key(key.ch);
-        }
+        while (probe_.keyboard_protocol() && pending_.take_out_key(now, raises_signal, key)) term_signal_key(key.ch);
         leave_asked_ = pending_.holds_esc(now);
         return;
     }

@@ -5,6 +5,12 @@
 #include "platform/bios.h"
 #include "platform/host/host_clock.h"
 
+namespace {
+
+bool is_esc(BiosKey key) { return key.scan == SCAN_ESC; }
+
+}  // namespace
+
 PendingInput::PendingInput(uint64_t esc_delay_ns, size_t most)
     : esc_delay_ns_(esc_delay_ns), most_(std::max(most, kLongestFixedSequence)) {}
 
@@ -83,8 +89,7 @@ bool PendingInput::find_key(uint64_t now, bool (*wanted)(BiosKey), size_t& at, s
 bool PendingInput::holds_esc(uint64_t now) {
     size_t at = 0, size = 0;
     BiosKey key{};
-    return find_key(
-        now, [](BiosKey k) { return k.scan == SCAN_ESC; }, at, size, key);
+    return find_key(now, is_esc, at, size, key);
 }
 
 bool PendingInput::take_out_key(uint64_t now, bool (*wanted)(BiosKey), BiosKey& key) {
