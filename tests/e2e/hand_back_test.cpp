@@ -41,6 +41,19 @@ struct WayOut {
     bool keyboard_protocol = false;  // the terminal answers as kitty does: Ctrl+C comes as a key, not as a signal
 };
 
+// Typed all at once, under the keyboard protocol, as the box explodes anew
+// (F10): the menu's Esc, the 15th key, fills the BIOS buffer, and with the
+// keys behind it the Ctrl+C at the end lies beyond the 256 bytes read at
+// first, so it is read only while the buffer is full.
+std::string keys_behind_a_full_buffer() {
+    std::string keys = "\x1b[21~";
+    for (int i = 0; i < 13; ++i) keys += "\x1b[B";
+    keys += "\x1b[27u";
+    for (int i = 0; i < 75; ++i) keys += "\x1b[B";
+    return keys + "\x1b[99;5u";
+}
+const std::string kKeysBehindAFullBuffer = keys_behind_a_full_buffer();
+
 const WayOut kWays[] = {
     {"Esc at the menu", 25, false, "\x1b", 0, exited_with(0)},
     {"a task launched", 25, false, "\x1bOB\r", 0, exited_with(0)},
@@ -50,6 +63,8 @@ const WayOut kWays[] = {
     {"Esc at the notice", 20, false, "\x1b", 0, exited_with(0)},
     {"Ctrl+C at the notice", 20, false, "\x03", 0, killed_by(SIGINT)},
     {"Ctrl+C at the notice, as the keyboard protocol sends it", 20, false, "\x1b[99;5u", 0, killed_by(SIGINT), true},
+    {"Ctrl+C behind a full key buffer, as the keyboard protocol sends it", 25, false, kKeysBehindAFullBuffer.c_str(), 0,
+     killed_by(SIGINT), true},
     {"SIGTERM at the notice", 20, false, nullptr, SIGTERM, killed_by(SIGTERM)},
     {"SIGTERM in the first moment", 25, true, nullptr, SIGTERM, killed_by(SIGTERM)},
 };

@@ -75,8 +75,11 @@ bool InputPump::take_delivered() {
 bool InputPump::read_due(uint64_t now) const { return now - last_read_ns_ >= kReadNs; }
 
 // While the terminal is too small the bytes are read to find the notice's
-// way out; the input before and after it stays pending.
-bool InputPump::wants_bytes() const { return (held_ || !stalled_) && pending_.room() > 0; }
+// way out, and while the machine cannot take them, to find the keys that
+// raise signals; the input before and after them stays pending.
+bool InputPump::wants_bytes() const {
+    return (held_ || !stalled_ || probe_.keyboard_protocol()) && pending_.room() > 0;
+}
 
 void InputPump::read(uint64_t now) {
     last_read_ns_ = now;
@@ -131,11 +134,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
             take_reply(ev.reply, now);
             pending_.take();
         }
-        // Ctrl+C and the like, which the terminal no longer turns into
-        // signals itself, act at once, as they do where it does: taken out
-        // from among the keys that wait.
-        BiosKey key{};
-        while (probe_.keyboard_protocol() && pending_.take_out_key(now, raises_signal, key)) term_signal_key(key.ch);
+        raise_waiting_signal_keys(now);
         leave_asked_ = pending_.holds_esc(now);
         return;
     }
@@ -196,4 +195,13 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         }
         pending_.take();
     }
+    if (stalled_) raise_waiting_signal_keys(now);
+}
+
+// Ctrl+C and the like, which the terminal no longer turns into signals
+// itself, act at once, as they do where it does: taken out from among the
+// keys that wait.
+void InputPump::raise_waiting_signal_keys(uint64_t now) {
+    BiosKey key{};
+    while (probe_.keyboard_protocol() && pending_.take_out_key(now, raises_signal, key)) term_signal_key(key.ch);
 }

@@ -63,10 +63,12 @@ public:
     void wait(uint64_t wait_ns);
 
 private:
-    // Bytes are read only while the machine can take them: the rest waits
-    // in the kernel, so a long paste costs no memory.
+    // Bytes are read only while the machine can take them, or, to be looked
+    // through, as far as they are kept: the rest waits in the kernel, so a
+    // long paste costs no memory.
     bool wants_bytes() const;
     void take_reply(const TerminalReply& reply, uint64_t now);
+    void raise_waiting_signal_keys(uint64_t now);
 
     bool held_ = false;
     bool leave_asked_ = false;
