@@ -80,6 +80,26 @@ std::vector<std::string> bytes_one_at_a_time(const std::vector<std::string>& pie
     return out;
 }
 
+// Bytes come in one read, and nothing more behind them.
+void fill_once(PendingInput& pending, uint64_t now, const std::string& bytes) {
+    pending.fill(now, [&](std::string& into, size_t) {
+        into += bytes;
+        return true;
+    });
+    pending.nothing_more();
+}
+
+// The keys and mouse reports still pending, the terminal's answers left out.
+std::string drain(PendingInput& pending, uint64_t now) {
+    std::string events;
+    InputEvent ev{};
+    while (pending.next(now, ev)) {
+        if (ev.kind != InputEvent::Kind::reply) events += describe(ev);
+        pending.take();
+    }
+    return events;
+}
+
 std::string repeated(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
@@ -193,23 +213,13 @@ TEST(PendingInput, EscIsFoundBehindTheKeysBeforeIt) {
         SCOPED_TRACE(c.what);
         PendingInput pending(kEscDelayNs, 64);
         const uint64_t now = 1'000'000'000;
-        pending.fill(now, [&](std::string& into, size_t) {
-            into += c.bytes;
-            return true;
-        });
-        pending.nothing_more();
+        fill_once(pending, now, c.bytes);
         EXPECT_EQ(pending.holds_esc(now), c.at_once);
         if (!c.at_once && c.after_the_delay) {
             EXPECT_EQ(pending.wait_cap(now, kNoDeadline), kEscDelayNs) << "the Esc delay is waited for";
         }
         EXPECT_EQ(pending.holds_esc(now + 2 * kEscDelayNs), c.after_the_delay);
-        std::string events;
-        InputEvent ev{};
-        while (pending.next(now + 2 * kEscDelayNs, ev)) {
-            if (ev.kind != InputEvent::Kind::reply) events += describe(ev);
-            pending.take();
-        }
-        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(drain(pending, now + 2 * kEscDelayNs), c.events);
     }
 }
 
@@ -235,11 +245,7 @@ TEST(PendingInput, KeyIsTakenOutFromAmongTheOthers) {
         SCOPED_TRACE(c.what);
         PendingInput pending(kEscDelayNs, 64);
         const uint64_t now = 1'000'000'000;
-        pending.fill(now, [&](std::string& into, size_t) {
-            into += c.bytes;
-            return true;
-        });
-        pending.nothing_more();
+        fill_once(pending, now, c.bytes);
         BiosKey key{};
         ASSERT_EQ(pending.take_out_key(
                       now, [](BiosKey k) { return k.ch == 0x03; }, key),
@@ -247,13 +253,7 @@ TEST(PendingInput, KeyIsTakenOutFromAmongTheOthers) {
         if (c.taken) {
             EXPECT_EQ(key, (BiosKey{0x03, 0x2E}));
         }
-        std::string events;
-        InputEvent ev{};
-        while (pending.next(now, ev)) {
-            if (ev.kind != InputEvent::Kind::reply) events += describe(ev);
-            pending.take();
-        }
-        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(drain(pending, now), c.events);
     }
 }
 
