@@ -67,7 +67,7 @@ void expect_keys(const std::vector<KeyCase>& cases) {
         [](const KeyCase& c) {
             const std::vector<BiosKey> keys = keys_of(c.bytes);
             ASSERT_EQ(keys.size(), 1u) << "gave " << show(keys);
-            EXPECT_EQ(keys[0], (BiosKey{c.key.ch, c.key.scan})) << "gave " << show(keys);
+            EXPECT_EQ(keys[0], c.key) << "gave " << show(keys);
         });
 }
 

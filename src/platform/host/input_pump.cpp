@@ -154,7 +154,7 @@ void InputPump::deliver(Machine& m, uint64_t now, SyncPoint why) {
         } else if (ev.kind == InputEvent::Kind::key && probe_.keyboard_protocol() && term_signal_key(ev.key.ch)) {
             // Ctrl+C and the like, which the terminal no longer turns into signals itself.
         } else if (ev.kind == InputEvent::Kind::key) {
-            if (mouse_unread_ || !m.keyboard().push(BiosKey{ev.key.ch, ev.key.scan})) {
+            if (mouse_unread_ || !m.keyboard().push(ev.key)) {
                 stalled_ = true;
                 pending_.keep();
                 break;
